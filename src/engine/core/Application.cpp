@@ -1,0 +1,113 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/rx/TimerScheduler.h"
+#include "engine/tween/TweenManager.h"
+
+Application::Application() : Application(Options{}) {}
+
+Application::Application(const Options& options)
+    : previous(current),
+      random(options.seed),
+      routines(std::make_unique<RoutineRunner>()),
+      tweens(std::make_unique<TweenManager>()),
+      timers(std::make_unique<Rx::TimerScheduler>()),
+      fixedDeltaTime(options.fixedDeltaTime > 0.0f ? options.fixedDeltaTime : 1.0f / 60.0f) {
+    current = this;
+    Time::Install(&time);
+    Random::Install(&random);
+    Clock::Install(options.clock);
+    RoutineRunner::Install(routines.get());
+    TweenManager::Install(tweens.get());
+    Rx::TimerScheduler::Install(timers.get());
+}
+
+Application::~Application() {
+    // Tear the world down while the services its components may call on still exist.
+    world.Clear();
+    tweens->KillAll(false);
+    routines->Clear();
+    Rx::TimerScheduler::Install(nullptr);
+    TweenManager::Install(nullptr);
+    RoutineRunner::Install(nullptr);
+    Clock::Install(nullptr);
+    Random::Install(nullptr);
+    Time::Install(nullptr);
+    current = previous;
+    if (previous) {
+        Time::Install(&previous->time);
+        Random::Install(&previous->random);
+        RoutineRunner::Install(previous->routines.get());
+        TweenManager::Install(previous->tweens.get());
+        Rx::TimerScheduler::Install(previous->timers.get());
+    }
+}
+
+void Application::Frame(float unscaledDelta) {
+    time.Advance(unscaledDelta);                 // 1
+    RunHooks(FrameStage::PlatformEvents);        // 2
+    RunHooks(FrameStage::SceneLoading);          // 3
+    RunHooks(FrameStage::Simulation);            // 4
+    world.RunStartAndUpdate();                   // 5
+    routines->Advance();                         // 6
+    timers->Advance(time.time, time.unscaledTime);
+    tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
+    world.RunLateUpdate();                       // 7
+    world.FlushDestroyed(time.time);             // 8
+    RunHooks(FrameStage::Render);                // 9
+}
+
+int64_t Application::RunFor(double seconds) {
+    int64_t frames = 0;
+    const double end = time.time + seconds;
+    // A small tolerance so that 60 frames of 1/60 s make one second despite rounding.
+    while (!quitRequested && time.time + fixedDeltaTime * 0.5 < end) {
+        Frame(fixedDeltaTime);
+        ++frames;
+    }
+    return frames;
+}
+
+Application::HookId Application::AddHook(FrameStage stage, std::function<void()> hook) {
+    HookId id = nextHookId++;
+    hooks.push_back({id, stage, std::move(hook)});
+    return id;
+}
+
+void Application::RemoveHook(HookId id) {
+    std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Application::RunHooks(FrameStage stage) {
+    for (size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].stage == stage) {
+            auto fn = hooks[i].fn;  // a hook may remove itself
+            fn();
+        }
+}
+
+void Application::SetPaused(bool value) {
+    if (paused == value) return;
+    paused = value;
+    world.ForEachActiveComponent([value](Component* c) { c->OnApplicationPause(value); });
+}
+
+void Application::SetFocused(bool value) {
+    if (focused == value) return;
+    focused = value;
+    world.ForEachActiveComponent([value](Component* c) { c->OnApplicationFocus(value); });
+}
+
+void Application::RequestQuit() {
+    if (current) current->quitRequested = true;
+}
+
+void Application::Quit() {
+    if (quitting) return;
+    quitting = true;
+    quitRequested = true;
+    world.ForEachActiveComponent([](Component* c) { c->OnApplicationQuit(); });
+}

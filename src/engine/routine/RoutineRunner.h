@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+// Which stop rules a routine follows. Engine routines stop when their host is disabled or
+// destroyed; scheduler routines (RoutineScheduler) stop only with their host's destruction or on
+// request, and StopAllRoutines leaves them alone.
+enum class RoutineGroup : uint8_t { Engine, Scheduler };
+
+struct RoutineTask {
+    Routine::Handle root;
+    std::coroutine_handle<> leaf;
+    Component* host = nullptr;
+    Ref<Component> hostRef;
+    RoutineGroup group = RoutineGroup::Engine;
+    RoutineWait wait = RoutineWait::None;
+    double until = 0.0;
+    int64_t frame = 0;
+    std::function<bool()> condition;
+    int running = 0;
+    bool stopped = false;
+    bool done = false;
+};
+
+// Runs every routine of the application. Step 6 of the frame calls Advance.
+class RoutineRunner {
+public:
+    RoutineRunner() = default;
+    ~RoutineRunner();
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
+
+    static RoutineRunner& Current() { return current ? *current : Fallback(); }
+    static RoutineRunner& Fallback();
+    static void Install(RoutineRunner* runner);
+
+    RoutineHandle Start(Component* host, Routine routine, RoutineGroup group = RoutineGroup::Engine);
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const Component* host, RoutineGroup group);
+    // Host disabled: engine routines end. Host destroyed: every routine ends.
+    void OnHostDisabled(const Component* host) { StopAll(host, RoutineGroup::Engine); }
+    void OnHostDestroyed(const Component* host);
+    void Advance();
+    // Ends every routine at once (shutdown).
+    void Clear();
+
+    size_t RunningCount() const;
+
+private:
+    friend class RoutineHandle;
+    void StopTask(RoutineTask& task);
+    void Resume(RoutineTask& task);
+    bool Ready(const RoutineTask& task) const;
+    void Finish(RoutineTask& task);
+
+    std::vector<std::shared_ptr<RoutineTask>> tasks;
+    size_t finished = 0;
+    static inline RoutineRunner* current = nullptr;
+};
+
+// A slot that holds at most one running routine: starting a new one stops the old one.
+class RoutineSlot {
+public:
+    void Start(Component* host, Routine routine, RoutineGroup group = RoutineGroup::Scheduler);
+    void Stop() { handle.Stop(); }
+    bool IsRunning() const { return handle.IsRunning(); }
+    const RoutineHandle& Handle() const { return handle; }
+
+private:
+    RoutineHandle handle;
+};
+
+// The scheduler beside the engine's routines: handles that can be kept, replaced and stopped,
+// hosted by a component but independent of its enable state.
+class RoutineScheduler {
+public:
+    static RoutineHandle Run(Component* host, Routine routine) {
+        return RoutineRunner::Current().Start(host, std::move(routine), RoutineGroup::Scheduler);
+    }
+    static void Stop(const RoutineHandle& handle) { RoutineRunner::Current().Stop(handle); }
+    static void StopAll(const Component* host) {
+        RoutineRunner::Current().StopAll(host, RoutineGroup::Scheduler);
+    }
+};
