@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const double seconds = cmd.seconds.value_or(1e300);
     FrameStats stats;
     int64_t frames = 0;
-    while (!interrupted && !app.QuitRequested() && Time::Seconds() + app.FixedDeltaTime() * 0.5 < seconds) {
+    while (!interrupted && !app.QuitRequested() && app.NextFrameEndsBy(seconds)) {
         auto start = std::chrono::steady_clock::now();
         app.Frame();
         auto end = std::chrono::steady_clock::now();

@@ -63,12 +63,16 @@ void Application::Frame(float unscaledDelta) {
 int64_t Application::RunFor(double seconds) {
     int64_t frames = 0;
     const double end = time.time + seconds;
-    // A small tolerance so that 60 frames of 1/60 s make one second despite rounding.
-    while (!quitRequested && time.time + fixedDeltaTime * 0.5 < end) {
+    while (!quitRequested && NextFrameEndsBy(end)) {
         Frame(fixedDeltaTime);
         ++frames;
     }
     return frames;
+}
+
+bool Application::NextFrameEndsBy(double endSeconds) const {
+    // Half a frame of tolerance, so that 60 frames of 1/60 s make one second despite rounding.
+    return time.time + double(fixedDeltaTime) * time.timeScale * 0.5 < endSeconds;
 }
 
 Application::HookId Application::AddHook(FrameStage stage, std::function<void()> hook) {

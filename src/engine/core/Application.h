@@ -58,6 +58,8 @@ public:
     // The headless driver: fixed-delta frames until `seconds` of game time have passed or a quit
     // was requested. Returns the number of frames run.
     int64_t RunFor(double seconds);
+    // Whether a fixed-delta frame still fits before `endSeconds` of game time.
+    bool NextFrameEndsBy(double endSeconds) const;
 
     using HookId = int;
     HookId AddHook(FrameStage stage, std::function<void()> hook);

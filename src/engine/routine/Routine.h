@@ -13,6 +13,9 @@ struct RoutineTask;
 // Routine (which then runs nested, the caller resuming when it ends). Started on a host component
 // (Component::StartRoutine); it runs at once up to its first wait, and later in step 6 of the
 // frame whenever its wait is over.
+//
+// Write routines as member functions or named lambdas: a coroutine made from a temporary lambda
+// outlives the lambda, and its captures with it.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
