@@ -1,0 +1,97 @@
+#include "engine/json/Json.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace Json {
+
+bool Parse(std::string_view text, Value& out, std::string& error) {
+    return detail::ParseText(text, out, error);
+}
+
+namespace detail {
+
+std::string FormatError(const Context& context) {
+    std::string path;
+    for (auto segment = context.ReversedPath.rbegin(); segment != context.ReversedPath.rend();
+         ++segment) {
+        if (!path.empty() && segment->front() != '[') path += '.';
+        path += *segment;
+    }
+    return path.empty() ? context.Message : path + ": " + context.Message;
+}
+
+// A float widened to double prints as 0.699999988079071; going through the float's own shortest
+// text gives the double nearest to what a person typed, which reads back to the same float.
+Value FloatValue(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double widened = value;
+    std::from_chars(buffer, written.ptr, widened);
+    return widened;
+}
+
+bool ParseText(std::string_view text, Value& out, std::string& error) {
+    try {
+        out = Value::parse(text.begin(), text.end());
+        error.clear();
+        return true;
+    } catch (const Value::exception& e) {
+        // Drop nlohmann's "[json.exception.parse_error.101] " prefix; the rest says where.
+        std::string_view message = e.what();
+        if (const auto end = message.find("] "); message.starts_with("[json.") && end != message.npos)
+            message.remove_prefix(end + 2);
+        error = "not valid JSON: " + std::string(message);
+    } catch (const std::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+    }
+    out = Value();
+    return false;
+}
+
+std::string DumpText(const Value& value, int indent) {
+    return value.dump(indent, ' ', false, Value::error_handler_t::replace);
+}
+
+const char* KindName(const Value& value) {
+    switch (value.type()) {
+        case Value::value_t::null: return "null";
+        case Value::value_t::object: return "an object";
+        case Value::value_t::array: return "an array";
+        case Value::value_t::string: return "a string";
+        case Value::value_t::boolean: return "a boolean";
+        case Value::value_t::number_integer:
+        case Value::value_t::number_unsigned: return "an integer";
+        case Value::value_t::number_float: return "a number";
+        default: return "an unreadable value";
+    }
+}
+
+std::string IntegerKeyText(long long value) { return std::to_string(value); }
+std::string IntegerKeyText(unsigned long long value) { return std::to_string(value); }
+
+template <class I>
+bool ParseWhole(std::string_view text, I& value) {
+    // from_chars takes no '+' and no spaces, which is what a key written by us looks like.
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseIntegerKey(std::string_view text, long long& value) { return ParseWhole(text, value); }
+bool ParseIntegerKey(std::string_view text, unsigned long long& value) {
+    return ParseWhole(text, value);
+}
+
+void WarnUnnamedEnum(long long value) {
+    Log::Warning("Json: enumeration value " + std::to_string(value) +
+                 " has no name; written as its number");
+}
+
+void WarnUnregisteredSubtype(const char* typeName) {
+    Log::Warning(std::string("Json: subclass ") + typeName +
+                 " is not listed in Json::Subtypes; written as its base");
+}
+
+}  // namespace detail
+}  // namespace Json
