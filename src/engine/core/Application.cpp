@@ -26,7 +26,9 @@ Application::Application(const Options& options)
 }
 
 Application::~Application() {
-    // Tear the world down while the services its components may call on still exist.
+    // Kill callbacks may still reach components, so tweens go first; then the world, while the
+    // services its components call on still exist; then whatever its teardown started.
+    tweens->KillAll(false);
     world.Clear();
     tweens->KillAll(false);
     routines->Clear();
@@ -48,12 +50,14 @@ Application::~Application() {
 
 void Application::Frame(float unscaledDelta) {
     time.Advance(unscaledDelta);                 // 1
+    // Stream timers fire as soon as the clock moves, so every value published during the frame
+    // is stamped with this frame's time.
+    timers->Advance(time.time, time.unscaledTime);
     RunHooks(FrameStage::PlatformEvents);        // 2
     RunHooks(FrameStage::SceneLoading);          // 3
     RunHooks(FrameStage::Simulation);            // 4
     world.RunStartAndUpdate();                   // 5
     routines->Advance();                         // 6
-    timers->Advance(time.time, time.unscaledTime);
     tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
     world.RunLateUpdate();                       // 7
     world.FlushDestroyed(time.time);             // 8

@@ -7,6 +7,7 @@
 #include "engine/routine/Routine.h"
 
 class Collider;
+struct ComponentType;
 class GameObject;
 class Transform;
 
@@ -61,6 +62,7 @@ public:
 
     // The class name, for logs and the component registry.
     const char* TypeName() const;
+    const ComponentType* GetComponentType() const { return type; }
 
 protected:
     Component() = default;
@@ -70,7 +72,7 @@ private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject = nullptr;
-    const struct ComponentType* type = nullptr;
+    const ComponentType* type = nullptr;
     uint64_t order = 0;
     bool enabled = true;
     bool awoken = false;

@@ -71,7 +71,8 @@ void CollectConst(const GameObject* o, std::vector<const GameObject*>& out) {
 }  // namespace
 
 GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays,
-                               const glm::vec3* position, const glm::quat* rotation) {
+                               const glm::vec3* position, const glm::quat* rotation, bool inert) {
+    if (parent && parent->GetGameObject()->isTemplate) inert = true;  // a copy under a template is one too
     std::vector<const GameObject*> sources;
     CollectConst(original, sources);
 
@@ -92,6 +93,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
         copy->tag = src->tag;
         copy->layer = src->layer;
         copy->activeSelf = src->activeSelf;
+        copy->isTemplate = inert;
         ctx.map[src] = copy;
         copies.push_back(copy);
         for (const auto& c : src->components) {
@@ -134,8 +136,15 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
         auto* copy = static_cast<GameObject*>(ctx.map[src]);
         for (auto& c : copy->components) c->order = nextOrder++;
     }
-    ActivateTree(root);
+    if (!inert) ActivateTree(root);
     return root;
+}
+
+void World::BringToLife(GameObject* root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* o : tree) o->isTemplate = false;
+    ActivateTree(root);
 }
 
 void World::ActivateTree(GameObject* o) {

@@ -40,7 +40,8 @@ bool ParseText(std::string_view text, Value& out, std::string& error) {
     } catch (const Value::exception& e) {
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; the rest says where.
         std::string_view message = e.what();
-        if (const auto end = message.find("] "); message.starts_with("[json.") && end != message.npos)
+        if (const auto end = message.find("] ");
+            message.starts_with("[json.") && end != message.npos)
             message.remove_prefix(end + 2);
         error = "not valid JSON: " + std::string(message);
     } catch (const std::exception& e) {
@@ -56,15 +57,23 @@ std::string DumpText(const Value& value, int indent) {
 
 const char* KindName(const Value& value) {
     switch (value.type()) {
-        case Value::value_t::null: return "null";
-        case Value::value_t::object: return "an object";
-        case Value::value_t::array: return "an array";
-        case Value::value_t::string: return "a string";
-        case Value::value_t::boolean: return "a boolean";
+        case Value::value_t::null:
+            return "null";
+        case Value::value_t::object:
+            return "an object";
+        case Value::value_t::array:
+            return "an array";
+        case Value::value_t::string:
+            return "a string";
+        case Value::value_t::boolean:
+            return "a boolean";
         case Value::value_t::number_integer:
-        case Value::value_t::number_unsigned: return "an integer";
-        case Value::value_t::number_float: return "a number";
-        default: return "an unreadable value";
+        case Value::value_t::number_unsigned:
+            return "an integer";
+        case Value::value_t::number_float:
+            return "a number";
+        default:
+            return "an unreadable value";
     }
 }
 

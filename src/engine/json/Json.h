@@ -25,10 +25,14 @@
 //   struct UnlockState {
 //       bool Unlocked = false;
 //       int UnlockPrice = 0;
-//       template <class A> void Describe(A& a) { a("Unlocked", Unlocked); a("UnlockPrice", UnlockPrice); }
+//       template <class A>
+//       void Describe(A& a) {
+//           a("Unlocked", Unlocked);
+//           a("UnlockPrice", UnlockPrice);
+//       }
 //   };
 //   std::string text = Json::Write(state);
-//   bool ok = Json::Read(text, state, error);   // error: "Sites.12.UnlockPrice: expected an integer"
+//   bool ok = Json::Read(text, state, error);  // "Sites.12.UnlockPrice: expected an integer..."
 //
 // Only described members are written, in the order Describe lists them. On reading, a missing
 // key keeps the member's current value and an unknown key is ignored; containers and pointers are
@@ -44,9 +48,11 @@ namespace Json {
 using Value = nlohmann::ordered_json;
 
 // Names of an enumeration's members, for enumeration-keyed maps. Specialise with
-//   template <> struct Json::EnumNames<PushNotificationType> {
+//   template <>
+//   struct Json::EnumNames<PushNotificationType> {
 //       static constexpr Json::EnumEntry<PushNotificationType> Entries[] = {
-//           {PushNotificationType::NONE, "NONE"}, {PushNotificationType::REMIND_COMEBACK, "REMIND_COMEBACK"}};
+//           {PushNotificationType::NONE, "NONE"},
+//           {PushNotificationType::REMIND_COMEBACK, "REMIND_COMEBACK"}};
 //   };
 template <class E>
 struct EnumEntry {
@@ -63,7 +69,8 @@ struct EnumNames;
 //   };
 // A subclass object is written with "_JType" first; the base itself is written untagged. An
 // untagged object reads as the base (an error when the base is abstract); an unknown tag is an
-// error.
+// error, unless the specialisation also says `static constexpr bool UnknownTagReadsAsBase = true;`
+// so that a subclass from a later version, or a hand edit, still reads as the base.
 template <class Base>
 struct Subtypes;
 
@@ -99,7 +106,9 @@ struct DescribeProbe {
 };
 
 template <class T>
-concept Described = requires(T& record, DescribeProbe& probe) { record.Describe(probe); };
+concept Described = requires(T& record, DescribeProbe& probe) {
+    record.Describe(probe);
+};
 
 template <class T>
 concept HasAdapter = requires(const T& value, T& target, Value& out, const Value& in,
@@ -116,10 +125,22 @@ concept HasHooks = requires(const T& value, T& target, Value& out, const Value& 
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Entries; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Entries;
+};
 
 template <class T>
-concept Polymorphic = requires { typename Subtypes<T>::Types; };
+concept Polymorphic = requires {
+    typename Subtypes<T>::Types;
+};
+
+template <class Base>
+constexpr bool UnknownTagReadsAsBase() {
+    if constexpr (requires { Subtypes<Base>::UnknownTagReadsAsBase; })
+        return Subtypes<Base>::UnknownTagReadsAsBase && !std::is_abstract_v<Base>;
+    else
+        return false;
+}
 
 template <class T>
 concept Integer = std::is_integral_v<T> && !std::same_as<T, bool>;
@@ -224,7 +245,8 @@ void WriteRecordInto(const T& record, Value& object) {
 
 template <class T>
 bool ReadRecord(const Value& in, T& record, Context& context) {
-    if (!in.is_object()) return context.Fail(std::string("expected an object, found ") + KindName(in));
+    if (!in.is_object())
+        return context.Fail(std::string("expected an object, found ") + KindName(in));
     ObjectReader reader(in, context);
     record.Describe(reader);
     return reader.Ok;
@@ -252,7 +274,8 @@ std::string MapKeyText(const K& key) {
 
 // std::in_range refuses character types, which make_signed/make_unsigned map onto plain ones.
 template <class I>
-using RangeType = std::conditional_t<std::is_signed_v<I>, std::make_signed_t<I>, std::make_unsigned_t<I>>;
+using RangeType =
+    std::conditional_t<std::is_signed_v<I>, std::make_signed_t<I>, std::make_unsigned_t<I>>;
 
 template <class I, class Wide>
 bool NarrowInteger(Wide wide, I& value) {
@@ -386,13 +409,11 @@ bool ReadPointer(const Value& in, Pointer& pointer, Context& context) {
                 ok = ReadRecord(in, static_cast<Derived&>(*fresh), context);
                 if (ok) pointer = std::move(fresh);
             });
-            if (!found)
+            if (found) return ok;
+            if constexpr (!UnknownTagReadsAsBase<Base>())
                 return context.FailAt(std::string(TypeTagKey), "unknown type tag '" + name + "'");
-            return ok;
         }
-        if constexpr (std::is_abstract_v<Base>) {
-            return context.Fail("expected a \"_JType\" tag");
-        }
+        if constexpr (std::is_abstract_v<Base>) return context.Fail("expected a \"_JType\" tag");
     }
     if constexpr (!std::is_abstract_v<Base>) {
         auto fresh = MakeOwned<Pointer, Base>();
@@ -450,7 +471,8 @@ void WriteValue(const T& value, Value& out) {
         out = Value::object();
         WriteRecordInto(value, out);
     } else {
-        static_assert(Unsupported<T>, "Json: give this type a Describe member, hooks or an Adapter");
+        static_assert(Unsupported<T>,
+                      "Json: give this type a Describe member, hooks or an Adapter");
     }
 }
 
@@ -514,9 +536,9 @@ bool ReadValue(const Value& in, T& value, Context& context) {
         return true;
     } else if constexpr (IsArray<T>::value) {
         if (!in.is_array() || in.size() != value.size())
-            return context.Fail("expected an array of " + std::to_string(value.size()) +
-                                ", found " + (in.is_array() ? std::to_string(in.size()) + " items"
-                                                            : std::string(KindName(in))));
+            return context.Fail(
+                "expected an array of " + std::to_string(value.size()) + ", found " +
+                (in.is_array() ? std::to_string(in.size()) + " items" : std::string(KindName(in))));
         for (size_t i = 0; i < value.size(); ++i) {
             value[i] = {};
             if (!ReadValue(in[i], value[i], context)) {
@@ -555,7 +577,8 @@ bool ReadValue(const Value& in, T& value, Context& context) {
     } else if constexpr (Described<T>) {
         return ReadRecord(in, value, context);
     } else {
-        static_assert(Unsupported<T>, "Json: give this type a Describe member, hooks or an Adapter");
+        static_assert(Unsupported<T>,
+                      "Json: give this type a Describe member, hooks or an Adapter");
     }
 }
 

@@ -23,7 +23,9 @@ public:
     Disposable(const Disposable&) = delete;
     Disposable& operator=(const Disposable&) = delete;
 
-    static Disposable Create(std::function<void()> dispose) { return Disposable(std::move(dispose)); }
+    static Disposable Create(std::function<void()> dispose) {
+        return Disposable(std::move(dispose));
+    }
     static Disposable Empty() { return Disposable(); }
 
     void Dispose();

@@ -36,6 +36,10 @@ std::function<void(const T&)> MakeOnNext(F&& onNext) {
     }
 }
 
+// Anything Subscribe accepts as a value handler; an Observer goes to its own overload.
+template <typename F, typename T>
+concept ValueHandler = !std::same_as<std::decay_t<F>, Observer<T>>;
+
 template <typename T>
 class FirstSink;
 template <typename T>
@@ -53,13 +57,15 @@ public:
 
     Observable() = default;
     explicit Observable(SubscribeFunction subscribe)
-        : subscribeFunction(
-              subscribe ? std::make_shared<const SubscribeFunction>(std::move(subscribe)) : nullptr) {
-    }
+        : subscribeFunction(subscribe
+                                ? std::make_shared<const SubscribeFunction>(std::move(subscribe))
+                                : nullptr) {}
 
     // A stream whose subscribe step is `subscribe`: it gets the observer and returns what undoes
     // the subscription.
-    static Observable Create(SubscribeFunction subscribe) { return Observable(std::move(subscribe)); }
+    static Observable Create(SubscribeFunction subscribe) {
+        return Observable(std::move(subscribe));
+    }
     // Tells completion at once and nothing else.
     static Observable Empty() {
         return Observable([](Observer<T> observer) {
@@ -81,26 +87,26 @@ public:
         return (*subscribeFunction)(std::move(observer));
     }
     // `onNext` takes `const T&` or nothing.
-    template <typename OnNext>
-        requires(!std::same_as<std::decay_t<OnNext>, Observer<T>>)
+    template <Detail::ValueHandler<T> OnNext>
     Disposable Subscribe(OnNext&& onNext) const {
         return Subscribe(Observer<T>{Detail::MakeOnNext<T>(std::forward<OnNext>(onNext)), nullptr});
     }
     template <typename OnNext, typename OnCompleted>
     Disposable Subscribe(OnNext&& onNext, OnCompleted&& onCompleted) const {
-        return Subscribe(Observer<T>{Detail::MakeOnNext<T>(std::forward<OnNext>(onNext)),
-                                     std::function<void()>(std::forward<OnCompleted>(onCompleted))});
+        return Subscribe(
+            Observer<T>{Detail::MakeOnNext<T>(std::forward<OnNext>(onNext)),
+                        std::function<void()>(std::forward<OnCompleted>(onCompleted))});
     }
 
     // Values for which `predicate` holds.
     template <typename Predicate>
     Observable Where(Predicate predicate) const {
         return Observable([source = *this, predicate](Observer<T> observer) {
-            return source.Subscribe(Observer<T>{
-                [predicate, next = std::move(observer.OnNext)](const T& value) {
-                    if (predicate(value)) next(value);
-                },
-                std::move(observer.OnCompleted)});
+            return source.Subscribe(
+                Observer<T>{[predicate, next = std::move(observer.OnNext)](const T& value) mutable {
+                                if (predicate(value)) next(value);
+                            },
+                            std::move(observer.OnCompleted)});
         });
     }
 
@@ -110,25 +116,25 @@ public:
         -> Observable<std::decay_t<std::invoke_result_t<Selector&, const T&>>> {
         using U = std::decay_t<std::invoke_result_t<Selector&, const T&>>;
         return Observable<U>([source = *this, selector](Observer<U> observer) {
-            return source.Subscribe(Observer<T>{
-                [selector, next = std::move(observer.OnNext)](const T& value) mutable {
-                    next(selector(value));
-                },
-                std::move(observer.OnCompleted)});
+            return source.Subscribe(
+                Observer<T>{[selector, next = std::move(observer.OnNext)](const T& value) mutable {
+                                next(selector(value));
+                            },
+                            std::move(observer.OnCompleted)});
         });
     }
 
     // Values that differ from the one before them (by ==).
     Observable DistinctUntilChanged() const {
         return Observable([source = *this](Observer<T> observer) {
-            return source.Subscribe(Observer<T>{
-                [last = std::optional<T>(), next = std::move(observer.OnNext)](
-                    const T& value) mutable {
-                    if (last && *last == value) return;
-                    last = value;
-                    next(value);
-                },
-                std::move(observer.OnCompleted)});
+            return source.Subscribe(
+                Observer<T>{[last = std::optional<T>(),
+                             next = std::move(observer.OnNext)](const T& value) mutable {
+                                if (last && *last == value) return;
+                                last = value;
+                                next(value);
+                            },
+                            std::move(observer.OnCompleted)});
         });
     }
 
@@ -300,8 +306,8 @@ Observable<T> Observable<T>::Throttle(double seconds, bool ignoreTimeScale) cons
         seconds = 0.0;
     }
     return Observable([source = *this, seconds, ignoreTimeScale](Observer<T> observer) {
-        auto sink =
-            std::make_shared<Detail::ThrottleSink<T>>(std::move(observer), seconds, ignoreTimeScale);
+        auto sink = std::make_shared<Detail::ThrottleSink<T>>(std::move(observer), seconds,
+                                                              ignoreTimeScale);
         sink->Attach(source.Subscribe(Observer<T>{[sink](const T& value) { sink->OnNext(value); },
                                                   [sink] { sink->OnCompleted(); }}));
         return Disposable([sink] { sink->Dispose(); });

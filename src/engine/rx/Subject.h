@@ -28,15 +28,15 @@ public:
     // Counts a notification in progress for as long as it lives.
     class Walk {
     public:
-        explicit Walk(SubjectCore& core) : core(core) { ++core.depth; }
+        explicit Walk(SubjectCore& walked) : owner(walked) { ++owner.depth; }
         ~Walk() {
-            if (--core.depth == 0 && core.dirty) core.Sweep();
+            if (--owner.depth == 0 && owner.dirty) owner.Sweep();
         }
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
 
     private:
-        SubjectCore& core;
+        SubjectCore& owner;
     };
 
     static Disposable Add(const std::shared_ptr<SubjectCore>& core, Observer<T> observer,
@@ -86,10 +86,9 @@ public:
     }
 
     void Remove(uint64_t id) {
-        auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                   [](const std::unique_ptr<Entry>& e, uint64_t key) {
-                                       return e->id < key;
-                                   });
+        auto it = std::lower_bound(
+            entries.begin(), entries.end(), id,
+            [](const std::unique_ptr<Entry>& e, uint64_t key) { return e->id < key; });
         if (it == entries.end() || (*it)->id != id || !(*it)->active) return;
         Deactivate(**it);
         if (depth > 0) return;
@@ -165,11 +164,7 @@ public:
         auto keepAlive = core;
         keepAlive->Next(value);
     }
-    void OnNext()
-        requires std::same_as<T, Unit>
-    {
-        OnNext(Unit{});
-    }
+    void OnNext() requires std::same_as<T, Unit> { OnNext(Unit{}); }
     void OnCompleted() {
         if (!core) return;
         auto keepAlive = core;
@@ -228,11 +223,7 @@ public:
         keepAlive->value = value;
         keepAlive->Next(value);
     }
-    void OnNext()
-        requires std::same_as<T, Unit>
-    {
-        OnNext(Unit{});
-    }
+    void OnNext() requires std::same_as<T, Unit> { OnNext(Unit{}); }
     void OnCompleted() {
         if (!core) return;
         auto keepAlive = core;
@@ -268,7 +259,8 @@ private:
             }
             typename Detail::SubjectCore<T>::Entry* entry = nullptr;
             std::shared_ptr<Detail::SubjectCore<T>> base = alive;
-            Disposable subscription = Detail::SubjectCore<T>::Add(base, std::move(observer), &entry);
+            Disposable subscription =
+                Detail::SubjectCore<T>::Add(base, std::move(observer), &entry);
             // Listed before the replay, so a value sent from inside the replay reaches it too.
             // The copy keeps the replayed value steady if that happens.
             typename Detail::SubjectCore<T>::Walk walk(*alive);

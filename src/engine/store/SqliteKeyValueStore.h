@@ -24,7 +24,8 @@ public:
 
     // Null when the file cannot serve as a store (not a database, unreadable, locked by another
     // process, ...); `error` then holds one line naming the file, and the file is left as it was.
-    // Nothing is logged: the caller decides how to report it. Creates missing parent folders.
+    // The failure is not logged: the caller decides how to report it. Creates missing parent
+    // folders.
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path,
                                                      std::string& error,
                                                      int busyTimeoutMs = DefaultBusyTimeoutMs);

@@ -12,14 +12,18 @@ struct BitSet32 {
 
     static BitSet32 AllSet() { return BitSet32(-1); }
     int32_t Value() const { return set; }
-    void SetBit(int position) { set = static_cast<int32_t>(static_cast<uint32_t>(set) | Mask(position)); }
+    void SetBit(int position) {
+        set = static_cast<int32_t>(static_cast<uint32_t>(set) | Mask(position));
+    }
     void SetBit(int position, bool state) {
         if (state)
             SetBit(position);
         else
             ClearBit(position);
     }
-    void ClearBit(int position) { set = static_cast<int32_t>(static_cast<uint32_t>(set) & ~Mask(position)); }
+    void ClearBit(int position) {
+        set = static_cast<int32_t>(static_cast<uint32_t>(set) & ~Mask(position));
+    }
     bool IsSet(int position) const { return (static_cast<uint32_t>(set) & Mask(position)) != 0; }
     void ClearAll() { set = 0; }
     bool operator==(const BitSet32&) const = default;

@@ -47,47 +47,56 @@ std::string QueryText(const fs::path& path, const char* sql) {
     return result;
 }
 
-// Another process that opens the file and holds a lock on it until destroyed.
+// Another process that opens the file and holds a lock on it until released. It is started
+// before this process opens the file, because a child must not inherit SQLite's state for a file
+// its parent has open; Lock() then tells it to take the lock.
 class LockHolder {
 public:
     LockHolder(const fs::path& path, const char* journalMode, const char* begin) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        int command[2], status[2];
+        if (pipe(command) != 0 || pipe(status) != 0) return;
         child = fork();
         if (child == 0) {
-            close(ready[0]);
-            close(release[1]);
+            close(command[1]);
+            close(status[0]);
+            char go = 0;
+            if (read(command[0], &go, 1) != 1) _exit(0);
             sqlite3* db = nullptr;
             const std::string mode = std::string("PRAGMA journal_mode=") + journalMode;
             const bool locked =
                 sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
                 sqlite3_exec(db, mode.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-            const char status = locked ? 'L' : 'F';
-            (void)!write(ready[1], &status, 1);
-            char ignored;
-            (void)!read(release[0], &ignored, 1);  // returns when the parent closes its end
+            const char reply = locked ? 'L' : 'F';
+            (void)!write(status[1], &reply, 1);
+            (void)!read(command[0], &go, 1);  // returns when the parent closes its end
             _exit(0);
         }
-        close(ready[1]);
-        close(release[0]);
-        releaseFd = release[1];
-        char status = 'F';
-        Locked = read(ready[0], &status, 1) == 1 && status == 'L';
-        close(ready[0]);
+        close(command[0]);
+        close(status[1]);
+        commandFd = command[1];
+        statusFd = status[0];
     }
     ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Lock() {
+        char reply = 'F';
+        return write(commandFd, "g", 1) == 1 && read(statusFd, &reply, 1) == 1 && reply == 'L';
+    }
     void Release() {
-        if (releaseFd >= 0) close(releaseFd);
-        releaseFd = -1;
+        if (commandFd >= 0) close(commandFd);
+        if (statusFd >= 0) close(statusFd);
+        commandFd = statusFd = -1;
         if (child > 0) waitpid(child, nullptr, 0);
         child = -1;
     }
-    bool Locked = false;
 
 private:
     pid_t child = -1;
-    int releaseFd = -1;
+    int commandFd = -1;
+    int statusFd = -1;
 };
 
 class SqliteStore : public ::testing::Test {
@@ -330,7 +339,7 @@ TEST_P(SqliteStoreLocked, OpenIsRefusedWhileAnotherProcessHoldsTheStore) {
         ASSERT_TRUE(store->Flush());
     }
     LockHolder holder(path, GetParam().journalMode, GetParam().begin);
-    ASSERT_TRUE(holder.Locked);
+    ASSERT_TRUE(holder.Lock());
     const std::string before = ReadBytes(path);
 
     std::string error;
@@ -353,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteStore, FlushMeetingALockFailsAndKeepsTheChangesForLater) {
+    LockHolder holder(path, "WAL", "BEGIN IMMEDIATE;");
     auto store = OpenOrFail();
     ASSERT_TRUE(store);
     store->SetString("GameData", "old");
@@ -360,9 +370,8 @@ TEST_F(SqliteStore, FlushMeetingALockFailsAndKeepsTheChangesForLater) {
 
     store->SetString("GameData", "new");
     store->SetString("GameplayData", "also new");
+    ASSERT_TRUE(holder.Lock());
     {
-        LockHolder holder(path, "WAL", "BEGIN IMMEDIATE;");
-        ASSERT_TRUE(holder.Locked);
         Log::Capture log;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(store->Flush());
@@ -370,9 +379,11 @@ TEST_F(SqliteStore, FlushMeetingALockFailsAndKeepsTheChangesForLater) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find(path.string()), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find("locked"), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(store->PendingChangeCount(), 2u);
-        EXPECT_EQ(store->GetString("GameData"), "new");
     }
+    EXPECT_EQ(store->PendingChangeCount(), 2u);
+    EXPECT_EQ(store->GetString("GameData"), "new");
+    holder.Release();
+
     EXPECT_EQ(QueryText(path, "SELECT value FROM kv WHERE key = 'GameData'"), "old");
     EXPECT_TRUE(store->Flush());
     EXPECT_EQ(store->PendingChangeCount(), 0u);

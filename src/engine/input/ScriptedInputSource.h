@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/IInputSource.h"
+
+// Feeds the joystick from a script (tests, `--input-script FILE`): one line per change,
+//   time_seconds horizontal vertical
+// in game time. Each line's values hold until the next line's time; before the first line the
+// stick rests. Values are clamped to [-1, 1]; '#' starts a comment; blank lines are allowed.
+// Times must not go backwards; two lines at one time: the later wins. The stick counts as
+// worked whenever either value is not zero.
+class ScriptedInputSource final : public IInputSource {
+public:
+    struct Key {
+        double Time = 0.0;
+        float Horizontal = 0.0f;
+        float Vertical = 0.0f;
+    };
+
+    explicit ScriptedInputSource(std::vector<Key> keys);
+
+    // Reads a script file. On a bad file: null, and `error` says what is wrong as
+    // "FILE:LINE: ..." (nothing is logged; the caller decides how to report it).
+    static std::unique_ptr<ScriptedInputSource> FromFile(const std::string& path, std::string& error);
+    // The same for text at hand; `name` stands for the file in messages.
+    static std::unique_ptr<ScriptedInputSource> FromText(std::string_view text, std::string_view name,
+                                                         std::string& error);
+
+    void Sample(double gameTime, InputState& state) override;
+    const std::vector<Key>& Keys() const { return keys; }
+    // The values in force at `gameTime`.
+    Key At(double gameTime) const;
+
+private:
+    std::vector<Key> keys;
+};

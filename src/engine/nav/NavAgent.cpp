@@ -1,0 +1,166 @@
+#include "engine/nav/NavAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavSurface.h"
+
+namespace {
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+NavAgent::NavAgent(const NavAgent& other)
+    : Component(other),
+      speed(other.speed),
+      acceleration(other.acceleration),
+      angularSpeed(other.angularSpeed),
+      stoppingDistance(other.stoppingDistance),
+      radius(other.radius),
+      height(other.height),
+      avoidancePriority(other.avoidancePriority),
+      stopped(other.stopped),
+      updatePosition(other.updatePosition),
+      updateRotation(other.updateRotation) {}
+
+NavAgent::~NavAgent() {
+    if (surface) surface->Detach(this);
+}
+
+void NavAgent::OnEnable() {
+    navEnabled = true;
+    if (NavSurface* found = NavSurface::Find(GetGameObject()->GetWorld())) found->Attach(this);
+}
+
+void NavAgent::OnDisable() {
+    if (surface) surface->Detach(this);
+    navEnabled = false;
+    travel = Travel::None;
+    velocity = glm::vec3(0.0f);
+}
+
+bool NavAgent::SetDestination(const glm::vec3& point) {
+    const std::string who = "NavAgent::SetDestination: '" + GetGameObject()->Name() + "'";
+    if (!navEnabled) {
+        Log::Warning(who + " is disabled");
+        return false;
+    }
+    if (!Finite(point)) {
+        Log::Warning(who + ": the destination is not a finite point");
+        return false;
+    }
+    if (!surface || !surface->IsBuilt()) {
+        // Scenes set destinations before their surface is first built; it is planned then.
+        destination = point;
+        travel = Travel::Waiting;
+        return true;
+    }
+    unsigned int ref = 0;
+    glm::vec3 target;
+    if (!surface->Nearest(point, surface->QueryExtents, ref, target)) {
+        Log::Warning(who + ": no surface near the destination");
+        return false;
+    }
+    if (crowdIndex < 0) {
+        Log::Warning(who + " is not on the surface");
+        return false;
+    }
+    destination = target;
+    return surface->Issue(this);
+}
+
+bool NavAgent::Warp(const glm::vec3& position) {
+    const std::string who = "NavAgent::Warp: '" + GetGameObject()->Name() + "'";
+    if (!navEnabled) {
+        Log::Warning(who + " is disabled");
+        return false;
+    }
+    if (!surface || !surface->WarpAgent(this, position)) {
+        Log::Warning(who + ": no surface near " + (Finite(position) ? "the point" : "a point that is not finite"));
+        return false;
+    }
+    return true;
+}
+
+void NavAgent::ResetPath() {
+    if (surface) surface->ResetAgent(this);
+    travel = Travel::None;
+}
+
+bool NavAgent::PathPending() const {
+    if (surface) return surface->PendingOf(this);
+    return travel == Travel::Waiting;
+}
+
+bool NavAgent::HasPath() const { return surface && surface->HasPathOf(this); }
+
+float NavAgent::RemainingDistance() const {
+    if (travel == Travel::Moving && surface) return surface->RemainingDistanceOf(this);
+    switch (travel) {
+        case Travel::None: return 0.0f;
+        case Travel::Arrived: return arrivedDistance;
+        default: return std::numeric_limits<float>::infinity();
+    }
+}
+
+// --- settings ----------------------------------------------------------------------------------
+
+bool NavAgent::CheckFinite(float value, const char* what) const {
+    if (std::isfinite(value) && value >= 0.0f) return true;
+    Log::Warning(std::string("NavAgent '") + (GetGameObject() ? GetGameObject()->Name() : "") + "': " + what +
+                 " must be a finite value of 0 or more; kept at the old value");
+    return false;
+}
+
+void NavAgent::SetSpeed(float value) {
+    if (!CheckFinite(value, "speed")) return;
+    speed = value;
+    MarkParamsDirty();
+}
+
+void NavAgent::SetAcceleration(float value) {
+    if (!CheckFinite(value, "acceleration")) return;
+    acceleration = value;
+    MarkParamsDirty();
+}
+
+void NavAgent::SetAngularSpeed(float value) {
+    if (CheckFinite(value, "angular speed")) angularSpeed = value;
+}
+
+void NavAgent::SetStoppingDistance(float value) {
+    if (CheckFinite(value, "stopping distance")) stoppingDistance = value;
+}
+
+void NavAgent::SetRadius(float value) {
+    if (!CheckFinite(value, "radius")) return;
+    radius = value;
+    MarkParamsDirty();
+}
+
+void NavAgent::SetHeight(float value) {
+    if (!CheckFinite(value, "height") ) return;
+    if (value <= 0.0f) {
+        Log::Warning("NavAgent: height must be above 0; kept at the old value");
+        return;
+    }
+    height = value;
+    MarkParamsDirty();
+}
+
+void NavAgent::SetAvoidancePriority(int value) {
+    if (value < 0 || value > 99) {
+        Log::Warning("NavAgent: avoidance priority " + std::to_string(value) + " is outside 0..99; clamped");
+        value = std::clamp(value, 0, 99);
+    }
+    avoidancePriority = value;
+}
+
+void NavAgent::SetStopped(bool value) {
+    if (stopped == value) return;
+    stopped = value;
+    MarkParamsDirty();
+}

@@ -1,0 +1,388 @@
+#include "game/config/ConfigLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/config/ConfigReader.h"
+#include "game/config/GameplayRecordReaders.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void ReadRecord(RecordReader& rec, GameConfig& out);
+void ReadRecord(RecordReader& rec, Sfx& out);
+void ReadRecord(RecordReader& rec, Bgm& out);
+void ReadRecord(RecordReader& rec, SoundConfig& out);
+void ReadRecord(RecordReader& rec, IntUpgradeEntry& out);
+void ReadRecord(RecordReader& rec, FloatUpgradeEntry& out);
+void ReadRecord(RecordReader& rec, BuffConfig& out);
+void ReadRecord(RecordReader& rec, BuffConfigGroup& out);
+void ReadRecord(RecordReader& rec, UnlockEntry& out);
+void ReadRecord(RecordReader& rec, UnlockGraph& out);
+
+void ReadRecord(RecordReader& rec, GameConfig& out) {
+    rec.Optional("MaxOfflineRemindMinute", out.MaxOfflineRemindMinute);
+    rec.Optional("DefaultInterAdsShowInterval", out.DefaultInterAdsShowInterval);
+}
+
+void ReadRecord(RecordReader& rec, Sfx& out) {
+    rec.Required("m_typeSound", out.m_typeSound);
+    rec.Optional("m_audioClip", out.m_audioClip);
+}
+
+void ReadRecord(RecordReader& rec, Bgm& out) {
+    rec.Required("name", out.name);
+    rec.Optional("track", out.track);
+}
+
+void ReadRecord(RecordReader& rec, SoundConfig& out) {
+    rec.Optional("VolumeSFX", out.VolumeSFX);
+    rec.Optional("VolumeBGM", out.VolumeBGM);
+    rec.Optional("ListSfx", out.ListSfx);
+    rec.Optional("ListBgm", out.ListBgm);
+    if (!rec.Ok()) return;
+    for (size_t i = 0; i < out.ListSfx.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (out.ListSfx[j].m_typeSound == out.ListSfx[i].m_typeSound) {
+                rec.Reader().Fail(FieldPath(IndexPath("ListSfx", i), "m_typeSound"),
+                                  "a second clip for " +
+                                      std::string(EnumToString(out.ListSfx[i].m_typeSound)) +
+                                      " (the first is " + IndexPath("ListSfx", j) + ")");
+                return;
+            }
+}
+
+void ReadRecord(RecordReader& rec, IntUpgradeEntry& out) {
+    rec.Required("Value", out.Value);
+    rec.Optional("Price", out.Price);
+    CheckAtLeast(rec, "Price", out.Price, 0);
+}
+
+void ReadRecord(RecordReader& rec, FloatUpgradeEntry& out) {
+    rec.Required("Value", out.Value);
+    rec.Optional("Price", out.Price);
+    CheckAtLeast(rec, "Price", out.Price, 0);
+}
+
+void ReadRecord(RecordReader& rec, BuffConfig& out) {
+    rec.Required("Type", out.Type);
+    rec.Optional("Icon", out.Icon);
+    rec.Optional("RequiredUnlockProgressLevel", out.RequiredUnlockProgressLevel);
+    rec.Optional("SpawnProbability", out.SpawnProbability);
+    rec.Optional("ExpireDuration", out.ExpireDuration);
+    rec.Optional("Duration", out.Duration);
+    CheckNotNegative(rec, "SpawnProbability", out.SpawnProbability);
+    CheckNotNegative(rec, "ExpireDuration", out.ExpireDuration);
+    CheckNotNegative(rec, "Duration", out.Duration);
+}
+
+void ReadRecord(RecordReader& rec, BuffConfigGroup& out) {
+    rec.Required("BuffConfigs", out.BuffConfigs);
+    rec.Optional("BuffSpawnProgressLevel", out.BuffSpawnProgressLevel);
+    rec.Optional("BuffSpawnInterval", out.BuffSpawnInterval);
+    rec.Optional("VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
+    rec.Optional("IncomeMultiplier", out.IncomeMultiplier);
+    CheckNotNegative(rec, "BuffSpawnInterval", out.BuffSpawnInterval);
+    if (!rec.Ok()) return;
+    for (size_t i = 0; i < out.BuffConfigs.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (out.BuffConfigs[j].Type == out.BuffConfigs[i].Type) {
+                rec.Reader().Fail(FieldPath(IndexPath("BuffConfigs", i), "Type"),
+                                  "a second record of buff type " +
+                                      std::string(EnumToString(out.BuffConfigs[i].Type)) +
+                                      " (the first is " + IndexPath("BuffConfigs", j) + ")");
+                return;
+            }
+    // The manager offers each kind; a kind without a record would have no offer data.
+    for (const auto& kind : EnumNames<BuffType>::Entries)
+        if (!out.GetItem(kind.Value)) {
+            rec.Fail("BuffConfigs", "no record of buff type " + std::string(kind.Name));
+            return;
+        }
+}
+
+void ReadRecord(RecordReader& rec, UnlockEntry& out) {
+    rec.Required("ID", out.ID);
+    rec.Optional("Prerequisites", out.Prerequisites);
+    if (!rec.Ok()) return;
+    for (const auto& prerequisite : out.Prerequisites)
+        if (prerequisite.Value == out.ID.Value) {
+            rec.Fail("Prerequisites", "'" + out.ID.FriendlyName + "' lists itself");
+            return;
+        }
+}
+
+void ReadRecord(RecordReader& rec, UnlockGraph& out) {
+    rec.Optional("unlockEntries", out.unlockEntries);
+}
+
+namespace {
+
+// A parsed file, or the reason it could not be parsed.
+bool ParseFile(const fs::path& path, const std::string& name, json& out, std::string& error) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        error = name + ": cannot be read (missing or not readable)";
+        return false;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+    try {
+        // Comments are allowed, so authors can say why a value is what it is.
+        out = json::parse(text.str(), nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " tag.
+        if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
+        error = name + ": " + what;
+        return false;
+    }
+    return true;
+}
+
+class DirectoryLoader {
+public:
+    DirectoryLoader(const fs::path& dir, ConfigDatabase& database) : directory(dir), db(database) {}
+
+    bool Run(std::string& error) {
+        if (!LoadFile(ConfigLoader::IdentifiersFile, [&](ConfigReader& r, const json& root) {
+                return ReadIdentifiers(r, root);
+            }))
+            return Stop(error);
+        if (!LoadFile(ConfigLoader::UpgradesFile,
+                      [&](ConfigReader& r, const json& root) { return ReadUpgrades(r, root); }))
+            return Stop(error);
+        if (!LoadFile(ConfigLoader::GameFile, [&](ConfigReader& r, const json& root) {
+                return ReadValue(r, root, "", db.Game);
+            }))
+            return Stop(error);
+        if (!LoadFile(ConfigLoader::SoundFile, [&](ConfigReader& r, const json& root) {
+                return ReadValue(r, root, "", db.Audio);
+            }))
+            return Stop(error);
+        if (!LoadFile(ConfigLoader::GameplayFile, [&](ConfigReader& r, const json& root) {
+                return ReadGameplayFile(r, root, db.Gameplay);
+            }))
+            return Stop(error);
+        if (!LoadFile(ConfigLoader::BuffsFile, [&](ConfigReader& r, const json& root) {
+                return ReadValue(r, root, "", db.Gameplay.Buff);
+            }))
+            return Stop(error);
+        if (!LoadZones()) return Stop(error);
+        if (!LoadFile(ConfigLoader::ProgressFile,
+                      [&](ConfigReader& r, const json& root) { return ReadProgress(r, root); }))
+            return Stop(error);
+        db.Gameplay.Initialize();
+        return true;
+    }
+
+private:
+    bool Stop(std::string& error) {
+        error = message;
+        Log::Error(message);
+        return false;
+    }
+
+    template <class ReadFn>
+    bool LoadFile(const std::string& name, ReadFn read) {
+        json root;
+        if (!ParseFile(directory / name, name, root, message)) return false;
+        return ReadParsed(name, root, read);
+    }
+
+    template <class ReadFn>
+    bool ReadParsed(const std::string& name, const json& root, ReadFn read) {
+        ConfigReader reader(name);
+        reader.Identifiers = &db.Identifiers;
+        reader.Upgrades = &upgrades;
+        if (read(reader, root) && reader.Ok()) return true;
+        message = reader.Ok() ? name + ": could not be read" : reader.Error();
+        return false;
+    }
+
+    bool ReadIdentifiers(ConfigReader& reader, const json& root) {
+        RecordReader rec(reader, root, "");
+        const json* list = rec.Get("Identifiers");
+        if (!rec.Ok()) return false;
+        if (!list) return rec.Fail("Identifiers", "required field is missing");
+        if (!list->is_array())
+            return reader.Fail("Identifiers", "expected an array, got " + DescribeJsonType(*list));
+        for (size_t i = 0; i < list->size(); ++i) {
+            RecordReader entry(reader, (*list)[i], IndexPath("Identifiers", i));
+            std::string name;
+            int value = 0;
+            entry.Required("Name", name);
+            entry.Required("Value", value);
+            if (!entry.Ok()) return false;
+            std::string reason;
+            if (!db.Identifiers.Add(name, value, &reason))
+                return entry.Fail(reason.find("name") != std::string::npos ? "Name" : "Value",
+                                  reason);
+            entry.Finish();
+        }
+        rec.Finish();
+        return true;
+    }
+
+    bool ReadUpgrades(ConfigReader& reader, const json& root) {
+        RecordReader rec(reader, root, "");
+        const json* list = rec.Get("UpgradeTables");
+        if (!rec.Ok()) return false;
+        if (!list) return rec.Fail("UpgradeTables", "required field is missing");
+        if (!list->is_array())
+            return reader.Fail("UpgradeTables", "expected an array, got " + DescribeJsonType(*list));
+        for (size_t i = 0; i < list->size(); ++i) {
+            RecordReader table(reader, (*list)[i], IndexPath("UpgradeTables", i));
+            if (!table.Ok() || !ReadUpgradeTable(table)) return false;
+            table.Finish();
+        }
+        rec.Finish();
+        return true;
+    }
+
+    bool ReadUpgradeTable(RecordReader& rec) {
+        std::string name, kind;
+        rec.Required("Name", name);
+        rec.Required("kind", kind);
+        if (!rec.Ok()) return false;
+        if (upgrades.contains(name)) return rec.Fail("Name", "a second upgrade table '" + name + "'");
+        std::shared_ptr<UpgradeConfig> track;
+        if (kind == "IntUpgrade") {
+            auto t = std::make_shared<IntUpgradeConfig>();
+            std::vector<IntUpgradeEntry> entries;
+            if (!rec.Required("entries", entries)) return false;
+            t->SetEntries(std::move(entries));
+            track = t;
+        } else if (kind == "FloatUpgrade") {
+            auto t = std::make_shared<FloatUpgradeConfig>();
+            std::vector<FloatUpgradeEntry> entries;
+            if (!rec.Required("entries", entries)) return false;
+            t->SetEntries(std::move(entries));
+            track = t;
+        } else {
+            return rec.Fail("kind",
+                            "unknown record kind '" + kind + "' (one of IntUpgrade, FloatUpgrade)");
+        }
+        if (track->EntryCount() == 0) return rec.Fail("entries", "a track needs at least level 0");
+        std::string icon, owner, stats, unit, analyticID;
+        std::vector<UniqueGuidRef> unlockIDs;
+        std::vector<int> zoneCaps;
+        rec.Optional("icon", icon);
+        rec.Optional("ownerName", owner);
+        rec.Optional("statsName", stats);
+        rec.Optional("statsUnit", unit);
+        rec.Optional("analyticFriendlyID", analyticID);
+        rec.Optional("upgradeUnlockIDs", unlockIDs);
+        rec.Optional("maxUpgradeLevelForZoneProgress", zoneCaps);
+        if (!rec.Ok()) return false;
+        for (size_t z = 0; z < zoneCaps.size(); ++z)
+            if (zoneCaps[z] < 0 || zoneCaps[z] >= track->EntryCount())
+                return rec.Reader().Fail(IndexPath(rec.PathOf("maxUpgradeLevelForZoneProgress"), z),
+                                         "level " + std::to_string(zoneCaps[z]) +
+                                             " is outside the track's levels 0.." +
+                                             std::to_string(track->EntryCount() - 1));
+        track->SetDisplay(std::move(icon), std::move(owner), std::move(stats), std::move(unit),
+                          std::move(analyticID));
+        track->SetUpgradeUnlockIDs(std::move(unlockIDs));
+        track->SetMaxUpgradeLevelForZoneProgress(std::move(zoneCaps));
+        upgrades.emplace(name, std::move(track));
+        return true;
+    }
+
+    bool LoadZones() {
+        const std::string dirName = ConfigLoader::ZonesDirectory;
+        std::error_code ec;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory / dirName, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                names.push_back(dirName + "/" + entry.path().filename().string());
+        if (ec || names.empty()) {
+            message = dirName + "/: no zone files (one <zone>.json per zone)";
+            return false;
+        }
+        // Read in zone order, so that records of zone 0 come first in the shared arrays.
+        std::vector<std::pair<int, std::pair<std::string, json>>> files;
+        for (const auto& name : names) {
+            json root;
+            if (!ParseFile(directory / name, name, root, message)) return false;
+            const auto zone = root.is_object() ? root.find("Zone") : root.end();
+            const int order = zone != root.end() && zone->is_number_integer() ? zone->get<int>() : -1;
+            files.push_back({order, {name, std::move(root)}});
+        }
+        std::stable_sort(files.begin(), files.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        ZoneMergeState state;
+        for (const auto& [order, file] : files)
+            if (!ReadParsed(file.first, file.second, [&](ConfigReader& r, const json& root) {
+                    return ReadZoneFile(r, root, db, state);
+                }))
+                return false;
+        int expected = 0;
+        for (auto& [zone, content] : state.Zones) {
+            if (zone != expected) {
+                message = content.File + ": Zone: zone " + std::to_string(zone) +
+                          " given, but no file gives zone " + std::to_string(expected) +
+                          " (zones are numbered 0, 1, 2, ... without gaps)";
+                return false;
+            }
+            ++expected;
+            db.Gameplay.ZoneConfigs.push_back(std::move(content.Config));
+            db.Gameplay.Site.StaffSiteConfigsByZone.push_back(std::move(content.StaffSites));
+            db.Gameplay.Staff.UpgradeConfigsByZone.push_back(std::move(content.StaffUpgrades));
+        }
+        return true;
+    }
+
+    bool ReadProgress(ConfigReader& reader, const json& root) {
+        RecordReader rec(reader, root, "");
+        if (!rec.Ok()) return false;
+        auto& progress = db.Gameplay.ProgressUnlockConfig;
+        const json* list = rec.Get("ProgressUnlockEntries");
+        if (!list) return rec.Fail("ProgressUnlockEntries", "required field is missing");
+        if (!list->is_array())
+            return reader.Fail("ProgressUnlockEntries",
+                               "expected an array, got " + DescribeJsonType(*list));
+        std::map<int32_t, size_t> seen;
+        for (size_t i = 0; i < list->size(); ++i) {
+            RecordReader entry(reader, (*list)[i], IndexPath("ProgressUnlockEntries", i));
+            ProgressUnlockEntry e;
+            entry.Required("ID", e.ID);
+            entry.Required("RequiredProgressLevel", e.ProgressUnlockInfo.RequiredProgressLevel);
+            entry.Optional("CanUpdateProgress", e.ProgressUnlockInfo.CanUpdateProgress);
+            CheckAtLeast(entry, "RequiredProgressLevel", e.ProgressUnlockInfo.RequiredProgressLevel, 0);
+            if (!entry.Ok()) return false;
+            if (auto [first, added] = seen.emplace(e.ID.Value.value, i); !added)
+                return entry.Fail("ID", "a second entry for identifier '" + e.ID.FriendlyName +
+                                            "' (the first is " +
+                                            IndexPath("ProgressUnlockEntries", first->second) + ")");
+            entry.Finish();
+            progress.ProgressUnlockEntries.push_back(std::move(e));
+        }
+        rec.Optional("GeneralGraph", progress.GeneralGraph);
+        rec.Optional("ZoneUnlockDependencyGraph", progress.ZoneUnlockDependencyGraph);
+        if (!rec.Ok()) return false;
+        rec.Finish();
+        return true;
+    }
+
+    fs::path directory;
+    ConfigDatabase& db;
+    ConfigReader::UpgradeTables upgrades;
+    std::string message;
+};
+
+}  // namespace
+
+bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out,
+                                 std::string& error) {
+    error.clear();
+    out = ConfigDatabase{};
+    return DirectoryLoader(directory, out).Run(error);
+}

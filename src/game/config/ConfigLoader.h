@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "game/config/ConfigDatabase.h"
+
+// Reads the configuration directory (data/config; the layout is described in data/README.md).
+// Every value is checked as it is read: the first problem stops the load with one message naming
+// the file, the record's path and the field, e.g.
+//   "zones/carnivore.json: Sites[3].UnlockCost: expected an integer, got a string".
+// Keys that no record reads are warned about (one log line each) and otherwise ignored.
+class ConfigLoader {
+public:
+    // Fills `out` and initializes its gameplay record. On failure returns false, logs the
+    // message once and puts it into `error`; `out` is then incomplete and should be dropped.
+    static bool LoadDirectory(const std::filesystem::path& directory, ConfigDatabase& out,
+                              std::string& error);
+
+    // The files LoadDirectory reads, relative to the directory, zone files excepted (every
+    // *.json in zones/).
+    static constexpr const char* IdentifiersFile = "identifiers.json";
+    static constexpr const char* UpgradesFile = "upgrades.json";
+    static constexpr const char* GameFile = "game.json";
+    static constexpr const char* SoundFile = "sound.json";
+    static constexpr const char* GameplayFile = "gameplay.json";
+    static constexpr const char* BuffsFile = "buffs.json";
+    static constexpr const char* ProgressFile = "progress.json";
+    static constexpr const char* ZonesDirectory = "zones";
+};

@@ -1,0 +1,7 @@
+#include "game/config/GameplayConfig.h"
+
+void GameplayConfig::Initialize() {
+    Item.Initialize();
+    Visitor.Initialize();
+    ProgressUnlockConfig.Initialize();
+}

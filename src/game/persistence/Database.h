@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "game/persistence/GameData.h"
+
+class IKeyValueStore;
+
+namespace Faunel::Data {
+
+class GameplayData;
+
+// The two saved documents in the key-value store. A stored document the reader rejects is not
+// thrown away: its text moves to "<key>.unreadable" (replacing an older one) so it can still be
+// looked at or mended by hand, and the game goes on from a fresh document.
+class Database {
+public:
+    static constexpr std::string_view GameDataKey = "GameData";
+    static constexpr std::string_view GameplayDataKey = "GameplayData";
+    static constexpr std::string_view UnreadableSuffix = ".unreadable";
+
+    // The store every load and save goes to; the application installs it at start-up. Null
+    // uninstalls it, after which loads find nothing and saves are refused with a log line.
+    static void Install(IKeyValueStore* store);
+    static IKeyValueStore* Store() { return store; }
+
+    // Writes the user document and flushes the store at once. False when it did not reach disk.
+    static bool SaveData(const GameData& data);
+    // The stored user document; empty on a first start and when the stored text is unreadable.
+    static std::optional<GameData> LoadData();
+
+    // Writes the gameplay document and flushes the store.
+    static bool SaveGameplayData(const GameplayData& data);
+    // The stored gameplay document, or a freshly constructed one when there is none or it cannot
+    // be read. Not initialized yet: the caller runs Initialize with the scene's configuration.
+    static std::unique_ptr<GameplayData> LoadGameplayData();
+
+private:
+    static inline IKeyValueStore* store = nullptr;
+};
+
+}  // namespace Faunel::Data

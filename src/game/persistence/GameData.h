@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+
+#include "engine/core/Clock.h"
+#include "game/persistence/GameplayScene.h"
+#include "game/persistence/PushNotificationType.h"
+
+namespace Faunel::Data {
+
+// Session bookkeeping of the one user. Money here is a user-level count nothing changes; the
+// player's money lives in GameplayData.
+struct UserData {
+    int Money = 0;
+    bool RatingDone = false;
+    int SessionPlayed = 0;
+    // Offline income measures the time away from this, so a new record starts "now".
+    LocalDateTime LastTimeLogOut = Clock::Now();
+    GameplayScene CurrentGameplaySceneIndex = GameplayScene::Carnivore;
+
+    template <class A>
+    void Describe(A& a) {
+        a("Money", Money);
+        a("RatingDone", RatingDone);
+        a("SessionPlayed", SessionPlayed);
+        a("LastTimeLogOut", LastTimeLogOut);
+        a("CurrentGameplaySceneIndex", CurrentGameplaySceneIndex);
+    }
+    bool operator==(const UserData&) const = default;
+};
+
+struct SettingData {
+    float MusicVolume = 0.5f;
+    float SoundVolume = 0.7f;
+    bool Haptic = true;
+    bool HighPerformance = true;
+    bool EnablePN = false;
+    bool RequestedPN = false;
+    // The platform's identifier of the notification last scheduled per kind, to cancel it.
+    std::map<PushNotificationType, int> AndroidPNIndexes;
+
+    template <class A>
+    void Describe(A& a) {
+        a("MusicVolume", MusicVolume);
+        a("SoundVolume", SoundVolume);
+        a("Haptic", Haptic);
+        a("HighPerformance", HighPerformance);
+        a("EnablePN", EnablePN);
+        a("RequestedPN", RequestedPN);
+        a("AndroidPNIndexes", AndroidPNIndexes);
+    }
+    bool operator==(const SettingData&) const = default;
+};
+
+// The user document, saved under "GameData". GameManager owns the one instance of a run.
+struct GameData {
+    UserData User;
+    SettingData Setting;
+
+    template <class A>
+    void Describe(A& a) {
+        a("User", User);
+        a("Setting", Setting);
+    }
+    bool operator==(const GameData&) const = default;
+};
+
+}  // namespace Faunel::Data

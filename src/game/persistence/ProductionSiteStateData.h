@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/json/Json.h"
+#include "game/persistence/SiteStateData.h"
+#include "game/persistence/UnlockState.h"
+#include "game/persistence/UpgradeState.h"
+
+namespace Faunel::Data {
+
+// A production plot. Plots of a kind with state of their own are subclasses, saved with their
+// "_JType" tag so the map of production records reads each back as the class it was.
+class ProductionSiteStateData : public SiteStateData, public StateChangePublisher {};
+
+// Grass grows in slots bought one by one.
+class GrassProductionSiteStateData : public ProductionSiteStateData {
+public:
+    static constexpr std::string_view JsonDiscriminator = "Grass";
+
+    // Extra slots unlocked so far.
+    int SlotCount = 0;
+    // The next slot to buy.
+    UnlockState CurrentSlotUnlockState;
+
+    template <class A>
+    void Describe(A& a) {
+        SiteStateData::Describe(a);
+        a("SlotCount", SlotCount);
+        a("CurrentSlotUnlockState", CurrentSlotUnlockState);
+    }
+};
+
+// Seaweed plots work like grass plots, so slot code can treat both as grass records.
+class SeaweedProductionSiteStateData final : public GrassProductionSiteStateData {
+public:
+    static constexpr std::string_view JsonDiscriminator = "Seaweed";
+};
+
+class ChickenProductionSiteStateData final : public ProductionSiteStateData {
+public:
+    static constexpr std::string_view JsonDiscriminator = "Chicken";
+
+    UpgradeState ProductionIntervalUpgradeState;
+
+    template <class A>
+    void Describe(A& a) {
+        SiteStateData::Describe(a);
+        a("ProductionIntervalUpgradeState", ProductionIntervalUpgradeState);
+    }
+};
+
+}  // namespace Faunel::Data
+
+template <>
+struct Json::Subtypes<Faunel::Data::ProductionSiteStateData> {
+    using Types = std::tuple<Faunel::Data::ChickenProductionSiteStateData,
+                             Faunel::Data::GrassProductionSiteStateData,
+                             Faunel::Data::SeaweedProductionSiteStateData>;
+};
+
+// A production record tagged with a kind this game does not know (a later version's plot, a
+// hand edit) reads as a plain production record instead of making the whole document unreadable:
+// the unlock state every plot has is kept.
+template <>
+struct Json::Adapter<std::shared_ptr<Faunel::Data::ProductionSiteStateData>> {
+    using Record = Faunel::Data::ProductionSiteStateData;
+
+    static void Write(const std::shared_ptr<Record>& value, Json::Value& out);
+    static bool Read(const Json::Value& in, std::shared_ptr<Record>& value, std::string& error);
+    static bool IsKnownTag(std::string_view tag);
+};

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace {
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("menagerie-platform-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::vector<nlohmann::json> Lines(const std::string& file) {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / file);
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(PlatformFiles, ScheduledNotificationsAreKeptUntilCancelledAcrossRuns) {
+    LocalNotification n;
+    n.text = "Come back";
+    n.fireTime = LocalDateTime{3600 * LocalDateTime::TicksPerSecond, 60};
+    int first, second;
+    {
+        FileNotifications notifications(dir.string());
+        notifications.RegisterChannel({"GameNotification", "Channel", "Generic notifications", 4});
+        first = notifications.Schedule(n, "GameNotification");
+        second = notifications.Schedule(n, "GameNotification");
+        EXPECT_NE(first, second);
+    }
+    FileNotifications again(dir.string());
+    again.Cancel(first);
+    int third = again.Schedule(n, "GameNotification");
+    EXPECT_GT(third, second);  // identifiers are never reused
+
+    std::ifstream in(dir / "notifications.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    ASSERT_EQ(doc["scheduled"].size(), 2u);
+    EXPECT_EQ(doc["scheduled"][0]["id"], second);
+    EXPECT_EQ(doc["scheduled"][0]["text"], "Come back");
+    EXPECT_EQ(doc["scheduled"][0]["fireTime"], n.fireTime.ToIso8601());
+    EXPECT_EQ(doc["channels"][0]["importance"], 4);
+}
+
+TEST_F(PlatformFiles, UnreadableNotificationRecordStartsEmptyWithAWarning) {
+    std::ofstream(dir / "notifications.json") << "{ not json";
+    Log::Capture log;
+    FileNotifications notifications(dir.string());
+    EXPECT_TRUE(log.Contains("unreadable"));
+    EXPECT_EQ(notifications.Schedule({}, "c"), 1);
+}
+
+TEST_F(PlatformFiles, AnalyticsEventsAreOneJsonLineEach) {
+    FileAnalytics analytics(dir.string());
+    int status = -1;
+    analytics.CheckDependencies([&](int s) { status = s; });
+    EXPECT_EQ(status, 0);
+    AnalyticsParameter level{"level", AnalyticsParameter::Kind::Integer, "", 3, 0};
+    AnalyticsParameter name{"scene", AnalyticsParameter::Kind::Text, "Carnivore", 0, 0};
+    analytics.LogEvent("upgrade", {level, name});
+    analytics.SetUserProperty("app_version", "1.0");
+    auto lines = Lines("analytics.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "upgrade");
+    EXPECT_EQ(lines[0]["parameters"]["level"], 3);
+    EXPECT_EQ(lines[0]["parameters"]["scene"], "Carnivore");
+    EXPECT_EQ(lines[1]["userProperty"], "app_version");
+}
+
+TEST(PlatformServices, NullServicesAreInstalledByDefaultAndRestored) {
+    CountingHaptics haptics;
+    Platform::InstallHaptics(&haptics);
+    Platform::Haptics().Play(HapticKind::RigidImpact);
+    Platform::InstallHaptics(nullptr);
+    Platform::Haptics().Play(HapticKind::Success);
+    EXPECT_EQ(haptics.played, (std::vector<HapticKind>{HapticKind::RigidImpact}));
+
+    int status = 0;
+    Platform::Analytics().CheckDependencies([&](int s) { status = s; });
+    EXPECT_NE(status, 0);
+
+    std::string opened;
+    Platform::SetUrlOpener([&](std::string_view url) { opened = url; });
+    Platform::OpenUrl("store://menagerie");
+    Platform::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, "store://menagerie");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "game/config/ConfigLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// CTest names the source tree; a binary run by hand looks upward from where it lives
+// (build*/tests/game_tests sits two levels below the tree).
+fs::path ConfigDirectory() {
+    if (const char* source = std::getenv("MENAGERIE_SOURCE_DIR")) return fs::path(source) / "data/config";
+    std::error_code ec;
+    const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path at = binary.parent_path(); !ec && !at.empty(); at = at.parent_path()) {
+        if (fs::exists(at / "data/config/gameplay.json")) return at / "data/config";
+        if (at == at.parent_path()) break;
+    }
+    return "data/config";
+}
+
+class RealConfigTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        database = new ConfigDatabase();
+        Log::Capture capture;
+        loaded = ConfigLoader::LoadDirectory(ConfigDirectory(), *database, error);
+        warnings = capture.Lines();
+    }
+    static void TearDownTestSuite() {
+        delete database;
+        database = nullptr;
+    }
+
+    const GameplayConfig& Gameplay() const { return database->Gameplay; }
+    const UniqueGuidRef& IdNamed(const char* name) const {
+        const UniqueGuidRef* id = database->Identifiers.Find(name);
+        EXPECT_NE(id, nullptr) << name;
+        static const UniqueGuidRef none;
+        return id ? *id : none;
+    }
+    ProgressUnlockInfo Progress(const char* name) const {
+        return Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(IdNamed(name));
+    }
+
+    static inline ConfigDatabase* database = nullptr;
+    static inline bool loaded = false;
+    static inline std::string error;
+    static inline std::vector<std::string> warnings;
+};
+
+TEST_F(RealConfigTest, LoadsWithoutErrorsOrWarnings) {
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+TEST_F(RealConfigTest, HasTheThreeZonesInOrder) {
+    ASSERT_TRUE(loaded) << error;
+    const auto& zones = Gameplay().ZoneConfigs;
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_EQ(zones[0].ID.FriendlyName, "Zone.Carnivore");
+    EXPECT_EQ(zones[1].ID.FriendlyName, "Zone.Herbivore");
+    EXPECT_EQ(zones[2].ID.FriendlyName, "Zone.Marine");
+    EXPECT_EQ(Gameplay().Site.StaffSiteConfigsByZone.size(), 3u);
+    EXPECT_EQ(Gameplay().Staff.UpgradeConfigsByZone.size(), 3u);
+    // A new game unlocks zone 0 only, and later gates open later.
+    EXPECT_EQ(Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[0].ID).RequiredProgressLevel, 0);
+    const int herbivoreGate = Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[1].ID).RequiredProgressLevel;
+    const int marineGate = Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[2].ID).RequiredProgressLevel;
+    EXPECT_GT(herbivoreGate, 8);
+    EXPECT_GT(marineGate, herbivoreGate);
+}
+
+TEST_F(RealConfigTest, TutorialLevelsOfTheCarnivoreZone) {
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(Progress("Carnivore.LionZoo"), (ProgressUnlockInfo{1, true}));
+    EXPECT_EQ(Progress("Carnivore.LionZoo.Animal1"), (ProgressUnlockInfo{2, true}));
+    EXPECT_EQ(Progress("Carnivore.MeatShelf"), (ProgressUnlockInfo{5, true}));
+
+    // The tutorial's money buys the first enclosure and its first animal, nothing less.
+    const ZooSiteConfig* lion = Gameplay().Site.GetZooSiteConfig(IdNamed("Carnivore.LionZoo").Key());
+    ASSERT_NE(lion, nullptr);
+    EXPECT_EQ(lion->UnlockCost + lion->AnimalUnlockInfos.at(0).Price, Gameplay().TutorialInitialMoney);
+    EXPECT_EQ(lion->AnimalProgressUnlockIDs.at(0).FriendlyName, "Carnivore.LionZoo.Animal1");
+
+    // The tutorial drives levels 3, 4, 6 and 7 itself, so no purchase may move them.
+    for (int level : {3, 4, 6, 7})
+        for (const auto& id : Gameplay().ProgressUnlockConfig.GetIDsRequiringLevel(level))
+            EXPECT_FALSE(Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(id).CanUpdateProgress)
+                << id.FriendlyName;
+    // The shelf at 5 must be stocked by the truck, which starts at 6 with the visitors.
+    EXPECT_EQ(Gameplay().DeliveryTruckSpawnRequiredProgressLevel, 6);
+    EXPECT_NE(Gameplay().Site.GetStorageSiteConfig(ItemType::RedMeat, IdNamed("Carnivore.MeatShelf").Key()),
+              nullptr);
+    EXPECT_EQ(Gameplay().Animal.GetItem(AnimalType::Lion)->FoodType, ItemType::RedMeat);
+}
+
+TEST_F(RealConfigTest, EveryLevelAfterTheTutorialCanBeAdvancedByAPurchase) {
+    ASSERT_TRUE(loaded) << error;
+    const auto& progress = Gameplay().ProgressUnlockConfig;
+    int highest = 0;
+    for (const auto& entry : progress.ProgressUnlockEntries)
+        highest = std::max(highest, entry.ProgressUnlockInfo.RequiredProgressLevel);
+    for (int level = 8; level < highest; ++level) {
+        const auto ids = progress.GetIDsRequiringLevel(level);
+        EXPECT_TRUE(std::any_of(ids.begin(), ids.end(),
+                                [&](const UniqueGuidRef& id) {
+                                    return progress.GetProgressUnlockInfo(id).CanUpdateProgress;
+                                }))
+            << "nothing at level " << level << " moves the story on";
+    }
+}
+
+TEST_F(RealConfigTest, CrossReferencesResolve) {
+    ASSERT_TRUE(loaded) << error;
+    const GameplayConfig& gameplay = Gameplay();
+    const auto& progress = gameplay.ProgressUnlockConfig;
+    for (const auto& zoo : gameplay.Site.zooSiteConfigs) {
+        const AnimalConfig* animal = gameplay.Animal.GetItem(zoo.AnimalType);
+        ASSERT_NE(animal, nullptr) << zoo.ZooID.FriendlyName;
+        EXPECT_NE(gameplay.Item.GetItem(animal->FoodType), nullptr) << zoo.ZooID.FriendlyName;
+        EXPECT_TRUE(progress.HasEntry(zoo.ZooID.Key())) << zoo.ZooID.FriendlyName;
+        EXPECT_EQ(static_cast<int>(zoo.AnimalProgressUnlockIDs.size()), zoo.MaxAnimalCount)
+            << zoo.ZooID.FriendlyName;
+        // An animal never opens before its enclosure.
+        for (const auto& animalID : zoo.AnimalProgressUnlockIDs) {
+            EXPECT_TRUE(progress.HasEntry(animalID.Key())) << animalID.FriendlyName;
+            EXPECT_GE(progress.GetProgressUnlockInfo(animalID).RequiredProgressLevel,
+                      progress.GetProgressUnlockInfo(zoo.ZooID).RequiredProgressLevel)
+                << animalID.FriendlyName;
+        }
+    }
+    for (int zone = 0; zone < 3; ++zone) {
+        for (const auto& staffSite : gameplay.Site.StaffSiteConfigsByZone[static_cast<size_t>(zone)].StaffSiteConfigs)
+            EXPECT_NE(gameplay.Staff.GetItem(staffSite.StaffType), nullptr);
+        const auto& upgrades = gameplay.Staff.UpgradeConfigsByZone[static_cast<size_t>(zone)];
+        EXPECT_GE(upgrades.HandCapacityUpgradeConfig.EntryCount(), 2);
+    }
+    EXPECT_NE(gameplay.Site.GetStaffSiteConfig(StaffType::Fisher, 2), nullptr);
+    EXPECT_NE(database->FindFishingSiteConfig("Marine.FishingSpot"), nullptr);
+    for (const auto& config : gameplay.Site.productionSiteConfigs)
+        EXPECT_NE(gameplay.Item.GetItem(config->ItemType()), nullptr);
+    for (const auto& sfx : EnumNames<TYPE_SOUND>::Entries) {
+        if (sfx.Value == TYPE_SOUND::NONE) continue;
+        EXPECT_TRUE(std::any_of(database->Audio.ListSfx.begin(), database->Audio.ListSfx.end(),
+                                [&](const Sfx& s) { return s.m_typeSound == sfx.Value; }))
+            << sfx.Name;
+    }
+    std::vector<const UpgradeConfig*> tracks{&gameplay.Player.HandCapacityUpgradeConfig,
+                                             &gameplay.Player.MovementSpeedUpgradeConfig};
+    for (const auto& zone : gameplay.Staff.UpgradeConfigsByZone)
+        tracks.insert(tracks.end(), {&zone.HandCapacityUpgradeConfig, &zone.MovementSpeedUpgradeConfig});
+    for (const UpgradeConfig* track : tracks)
+        for (const auto& id : track->UpgradeUnlockIDs())
+            EXPECT_TRUE(progress.HasEntry(id.Key())) << track->AnalyticFriendlyID();
+}
+
+TEST_F(RealConfigTest, GraphEdgesNeverLeadToAnEarlierLevel) {
+    ASSERT_TRUE(loaded) << error;
+    const auto& progress = Gameplay().ProgressUnlockConfig;
+    for (const auto* graph : {&progress.GeneralGraph, &progress.ZoneUnlockDependencyGraph})
+        for (const auto& entry : graph->unlockEntries)
+            for (const auto& before : graph->GetInIDsTo(entry.ID))
+                EXPECT_LE(progress.GetProgressUnlockInfo(before).RequiredProgressLevel,
+                          progress.GetProgressUnlockInfo(entry.ID).RequiredProgressLevel)
+                    << before.FriendlyName << " -> " << entry.ID.FriendlyName;
+    EXPECT_TRUE(progress.ZoneUnlockDependencyGraph.ContainsID(IdNamed("Zone.Marine")));
+    EXPECT_EQ(progress.ZoneUnlockDependencyGraph.GetInIDsTo(IdNamed("Zone.Marine")).at(0).FriendlyName,
+              "Zone.Herbivore");
+}
+
+}  // namespace

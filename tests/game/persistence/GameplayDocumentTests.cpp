@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/store/MemoryKeyValueStore.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "game/persistence/Database.h"
+#include "game/persistence/GameplayData.h"
+#include "game/persistence/TestGameplayConfig.h"
+
+using namespace Faunel::Data;
+using namespace PersistenceTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A document as an earlier version of the game left it: version 1, two staff groups, two idle
+// times while three zones are configured, and one record of each interesting shape.
+constexpr const char* StoredDocument = R"({
+    "_version": 1,
+    "Money": 1234,
+    "zooSiteDataLookup": {
+        "11": {"ProgressUnlockAnimationShowed": true,
+               "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0},
+               "AnimalCount": 1, "AllAnimalUnlockedOnce": false,
+               "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 90},
+               "FoodContainerSlotCount": 2}},
+    "staffSiteDataLookup": {},
+    "storageSiteDataLookup": {"21": {"SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}},
+    "productionSiteDataLookup": {
+        "31": {"_JType": "Grass", "SlotCount": 1,
+               "CurrentSlotUnlockState": {"Unlocked": false, "UnlockPrice": 250},
+               "ProgressUnlockAnimationShowed": true,
+               "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}},
+        "33": {"_JType": "Chicken",
+               "ProductionIntervalUpgradeState": {"CurrentUpgradeLevel": 1, "NextUpgradePrice": 900},
+               "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}},
+        "34": {"SiteUnlockState": {"Unlocked": false, "UnlockPrice": 35}}},
+    "transformationSiteDataLookup": {},
+    "fishingSiteDataLookup": {},
+    "unlockableWrapperSiteDataLookup": {},
+    "playerData": {"HandCapacityUpgradeState": {"CurrentUpgradeLevel": 1, "NextUpgradePrice": 250},
+                   "MovementSpeedUpgradeState": {"CurrentUpgradeLevel": 0, "NextUpgradePrice": 120}},
+    "staffGroupDataList": [
+        {"HandCapacityUpgradeState": {"CurrentUpgradeLevel": 1, "NextUpgradePrice": 0},
+         "MovementSpeedUpgradeState": {"CurrentUpgradeLevel": 0, "NextUpgradePrice": 2000}},
+        {"HandCapacityUpgradeState": {"CurrentUpgradeLevel": 0, "NextUpgradePrice": 1001},
+         "MovementSpeedUpgradeState": {"CurrentUpgradeLevel": 1, "NextUpgradePrice": 0}}],
+    "UnlockProgressLevel": 30,
+    "zoneUnlockStateBitSet": {"set": 3},
+    "zoneIdleTimes": [0, 86.5],
+    "TutorialFinished": true,
+    "GiftCountdownTimer": 42,
+    "GiftClaimedCount": 4,
+    "BuffFreeOfferUsed": true,
+    "HandTutorialShowed": true,
+    "SomethingFromTheFuture": {"ignored": true}
+})";
+
+class GameplayDocument : public ::testing::Test {
+protected:
+    void SetUp() override { Database::Install(&store); }
+    void TearDown() override { Database::Install(nullptr); }
+
+    Application app;
+    MemoryKeyValueStore store;
+    std::unique_ptr<GameplayConfig> config = MakeGameplayConfig();
+};
+
+TEST_F(GameplayDocument, StoredDocumentReadsBackRight) {
+    store.SetString("GameplayData", StoredDocument);
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+
+    EXPECT_EQ(data->Version(), 1);
+    EXPECT_EQ(data->Money, 1234);
+    EXPECT_EQ(data->UnlockProgressLevel, 30);
+    EXPECT_TRUE(data->TutorialFinished);
+    EXPECT_EQ(data->GiftCountdownTimer, 42);
+    EXPECT_EQ(data->GiftClaimedCount, 4);
+    EXPECT_FALSE(data->GiftClaimed);
+    EXPECT_TRUE(data->BuffFreeOfferUsed);
+    EXPECT_TRUE(data->HandTutorialShowed);
+    // Version 1: level 30 would unlock zone 2 as well, but the stored bits stand.
+    EXPECT_EQ(data->ZoneUnlockStateBitSet().Value(), 0b011);
+    EXPECT_EQ(data->ZoneIdleTimes(), (std::vector<float>{0, 86.5f, 0}));
+
+    const auto zoo = data->LoadZooSiteStateData(ZooID).second;
+    EXPECT_TRUE(zoo->ProgressUnlockAnimationShowed);
+    EXPECT_EQ(zoo->SiteUnlockState, (UnlockState{true, 0}));
+    EXPECT_EQ(zoo->AnimalCount, 1);
+    EXPECT_EQ(zoo->CurrentAnimalUnlockState, (UnlockState{false, 90}));
+    EXPECT_EQ(zoo->FoodContainerSlotCount, 2);
+
+    const auto grass = data->LoadProductionSiteStateData(ItemType::Grass, GrassID).second;
+    ASSERT_EQ(typeid(*grass), typeid(GrassProductionSiteStateData));
+    EXPECT_EQ(static_cast<GrassProductionSiteStateData&>(*grass).SlotCount, 1);
+    const auto chicken = data->LoadProductionSiteStateData(ItemType::ChickenMeat, ChickenID).second;
+    ASSERT_EQ(typeid(*chicken), typeid(ChickenProductionSiteStateData));
+    EXPECT_EQ(static_cast<ChickenProductionSiteStateData&>(*chicken).ProductionIntervalUpgradeState,
+              (UpgradeState{1, 900}));
+    const auto& plain = data->ProductionSiteDataLookup().at(34);
+    ASSERT_EQ(typeid(*plain), typeid(ProductionSiteStateData));
+    EXPECT_EQ(plain->SiteUnlockState, (UnlockState{false, 35}));
+
+    EXPECT_EQ(data->PlayerData()->HandCapacityUpgradeState, (UpgradeState{1, 250}));
+    ASSERT_EQ(data->StaffGroupDataList().size(), 3u);
+    EXPECT_EQ(data->GetStaffStateData(0)->HandCapacityUpgradeState, (UpgradeState{1, 0}));
+    EXPECT_EQ(data->GetStaffStateData(1)->MovementSpeedUpgradeState, (UpgradeState{1, 0}));
+    EXPECT_EQ(data->GetStaffStateData(2)->HandCapacityUpgradeState, (UpgradeState{0, 1002}));
+}
+
+TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysOnlyAndReadsBackTheSame) {
+    store.SetString("GameplayData", StoredDocument);
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    data->LoadStaffSiteStateData(StaffType::Feed, StaffRoomID);
+    data->LoadTransformationSiteStateData(TransformationID);
+    data->LoadUnlockableWrapperSiteStateData(77);
+    FishingSiteConfig fishing;
+    data->LoadFishingSiteStateData(88, fishing);
+    data->ClaimGift();
+
+    const std::string text = Json::Write(*data);
+    const Json::Value written = Json::Value::parse(text);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : written.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "_version", "Money", "zooSiteDataLookup", "staffSiteDataLookup",
+                        "storageSiteDataLookup", "productionSiteDataLookup",
+                        "transformationSiteDataLookup", "fishingSiteDataLookup",
+                        "unlockableWrapperSiteDataLookup", "playerData", "staffGroupDataList",
+                        "UnlockProgressLevel", "zoneUnlockStateBitSet", "zoneIdleTimes",
+                        "TutorialFinished", "GiftCountdownTimer", "GiftClaimedCount",
+                        "BuffFreeOfferUsed", "HandTutorialShowed"}));
+    EXPECT_EQ(written.at("zoneUnlockStateBitSet"), Json::Value::parse(R"({"set": 3})"));
+    EXPECT_EQ(written.at("GiftClaimedCount"), 5);
+    EXPECT_EQ(written.at("staffGroupDataList").size(), 3u);
+    EXPECT_EQ(written.at("productionSiteDataLookup").at("33").at("_JType"), "Chicken");
+    EXPECT_TRUE(written.at("staffSiteDataLookup").contains("51"));
+
+    GameplayData back;
+    std::string error;
+    ASSERT_TRUE(Json::Read(text, back, error)) << error;
+    EXPECT_EQ(Json::Write(back), text);
+}
+
+TEST_F(GameplayDocument, MissingDocumentGivesAFreshObjectAndSavingFlushes) {
+    auto data = Database::LoadGameplayData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Version(), 0);
+    EXPECT_EQ(data->StaffGroupDataList().size(), 3u);
+    EXPECT_EQ(data->PlayerData(), nullptr);
+    data->Money = 77;
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+    EXPECT_EQ(store.FlushCount(), 1);
+    EXPECT_EQ(Database::LoadGameplayData()->Money, 77);
+}
+
+TEST_F(GameplayDocument, UnreadableDocumentIsKeptAsideAndTheGameStartsFresh) {
+    const std::string broken = R"({"Money": 500, "zooSiteDataLookup": {"eleven": {}}})";
+    store.SetString("GameplayData", broken);
+    Log::Capture capture;
+    auto data = Database::LoadGameplayData();
+    EXPECT_EQ(data->Money, 0);  // nothing of the half-read document leaks into the fresh one
+    EXPECT_EQ(store.GetString("GameplayData.unreadable"), broken);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.Contains("\"GameplayData\"")) << capture.Lines()[0];
+
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+    EXPECT_EQ(store.FlushedString("GameplayData.unreadable"), broken);
+    EXPECT_NE(store.FlushedString("GameplayData"), broken);
+}
+
+// Runs one query on a connection of its own, the way another program looking at the file would.
+std::string QueryValue(const fs::path& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::string result = "<no row>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+class FirstStartOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/menagerie-persist-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        Database::Install(nullptr);
+        Clock::Install(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+TEST_F(FirstStartOnDisk, WritesBothFreshDocumentsThatAnotherReaderSees) {
+    LocalDateTime startedAt;
+    ASSERT_TRUE(LocalDateTime::TryParseIso8601("2024-07-01T09:30:00.5000001+02:00", startedAt));
+    ManualClock clock(startedAt);
+    Application app(Application::Options{.clock = &clock});
+    const auto config = MakeGameplayConfig();
+    const fs::path path = dir / "store.sqlite";
+
+    std::string error;
+    auto store = SqliteKeyValueStore::Open(path, error);
+    ASSERT_NE(store, nullptr) << error;
+    Database::Install(store.get());
+
+    // What start-up and the first gameplay scene do with an empty store.
+    ASSERT_FALSE(Database::LoadData().has_value());
+    ASSERT_TRUE(Database::SaveData(GameData{}));
+    auto gameplay = Database::LoadGameplayData();
+    gameplay->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*gameplay));
+
+    // Read while the game still holds the store open: what was flushed is on disk.
+    const Json::Value user = Json::Value::parse(QueryValue(path, "GameData"));
+    EXPECT_EQ(user.at("User").at("CurrentGameplaySceneIndex"), 0);
+    EXPECT_EQ(user.at("User").at("LastTimeLogOut"), "2024-07-01T09:30:00.5000001+02:00");
+    EXPECT_EQ(user.at("Setting").at("MusicVolume"), 0.5);
+    EXPECT_EQ(user.at("Setting").at("SoundVolume"), 0.7);
+    EXPECT_EQ(user.at("Setting").at("Haptic"), true);
+    EXPECT_EQ(user.at("Setting").at("HighPerformance"), true);
+    EXPECT_EQ(user.at("Setting").at("EnablePN"), false);
+    EXPECT_EQ(user.at("Setting").at("RequestedPN"), false);
+    EXPECT_EQ(user.at("Setting").at("AndroidPNIndexes"), Json::Value::object());
+
+    const Json::Value play = Json::Value::parse(QueryValue(path, "GameplayData"));
+    EXPECT_EQ(play.at("_version"), 1);
+    EXPECT_EQ(play.at("Money"), 0);
+    EXPECT_EQ(play.at("UnlockProgressLevel"), 0);
+    EXPECT_EQ(play.at("GiftCountdownTimer"), config->GiftWaitTime);
+    EXPECT_EQ(play.at("zoneUnlockStateBitSet").at("set"), 1);
+    EXPECT_EQ(play.at("zoneIdleTimes"), Json::Value::parse("[0.0, 0.0, 0.0]"));
+    ASSERT_EQ(play.at("staffGroupDataList").size(), 3u);
+    for (const auto& staff : play.at("staffGroupDataList"))
+        EXPECT_TRUE(staff.at("HandCapacityUpgradeState").is_object()) << staff.dump();
+    EXPECT_EQ(play.at("playerData").at("HandCapacityUpgradeState").at("NextUpgradePrice"), 100);
+
+    // And a restart reads back what was written.
+    gameplay.reset();
+    Database::Install(nullptr);
+    store.reset();
+    store = SqliteKeyValueStore::Open(path, error);
+    ASSERT_NE(store, nullptr) << error;
+    Database::Install(store.get());
+    const auto user2 = Database::LoadData();
+    ASSERT_TRUE(user2.has_value());
+    EXPECT_EQ(user2->User.LastTimeLogOut, startedAt);
+    EXPECT_EQ(Database::LoadGameplayData()->Version(), 1);
+}
+
+}  // namespace
