@@ -340,7 +340,7 @@ dtCrowdAgentParams NavSurface::ParamsFor(const NavAgent* agent, int profile) {
     p.height = agent->height;
     p.maxAcceleration = agent->acceleration;
     p.maxSpeed = agent->stopped ? 0.0f : agent->speed;
-    p.collisionQueryRange = std::max(agent->radius, 0.1f) * 12.0f;
+    p.collisionQueryRange = std::max(agent->radius, 0.1f) * 8.0f;
     p.pathOptimizationRange = std::max(agent->radius, 0.1f) * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (profile != Assert) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

@@ -117,7 +117,6 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
     const bool inBounds = around.Bounds && around.Bounds->Contains(p);
 
     bool cut = false;
-    std::optional<glm::vec2> previousNormal;
     for (int contact = 0; contact < 3 && glm::dot(d, d) > 1e-12f; ++contact) {
         std::optional<Planar::Hit> first;
         auto consider = [&first](const Planar::Hit& hit) {
@@ -145,9 +144,6 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
         glm::vec2 rest = d * (1.0f - first->T);
         const float into = glm::dot(rest, first->Normal);
         if (into < 0.0f) rest -= first->Normal * into;
-        // Sliding off one contact straight back into the previous one: wedged in a corner.
-        if (previousNormal && glm::dot(rest, *previousNormal) < 0.0f) rest = glm::vec2(0.0f);
-        previousNormal = first->Normal;
         d = rest;
     }
     if (glm::dot(d, d) > 1e-12f) cut = true;

@@ -122,7 +122,7 @@ float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const Wo
         if (d[i] == 0.0f) continue;
         for (float side : {-h[i], h[i]}) {
             const float t = (side - p[i]) / d[i];
-            if (t > 0.0f && t < 1.0f) breaks[count++] = t;
+
         }
     }
     breaks[count++] = 1.0f;

@@ -12,9 +12,15 @@ const CharacterAccessoriesConfig* CharacterAccessoriesConfigGroup::GetRandomItem
     RandomGenerator& random) const {
     const std::vector<CharacterAccessoriesConfig>* category = nullptr;
     switch (random.Range(0, 3)) {
-        case 0: category = &bagItemConfigs; break;
-        case 1: category = &glassesItemConfigs; break;
-        default: category = &hatItemConfigs; break;
+        case 0:
+            category = &bagItemConfigs;
+            break;
+        case 1:
+            category = &glassesItemConfigs;
+            break;
+        default:
+            category = &hatItemConfigs;
+            break;
     }
     if (category->empty()) return nullptr;
     return &(*category)[static_cast<size_t>(random.Range(0, static_cast<int>(category->size())))];

@@ -104,33 +104,31 @@ struct EnumName {
 template <class E>
 struct EnumNames;
 
-#define MENAGERIE_ENUM_NAMES(E, ...)                                       \
-    template <>                                                            \
-    struct EnumNames<E> {                                                  \
+#define MENAGERIE_ENUM_NAMES(E, ...)                                               \
+    template <>                                                                    \
+    struct EnumNames<E> {                                                          \
         static constexpr auto Entries = std::to_array<EnumName<E>>({__VA_ARGS__}); \
-        static constexpr std::string_view TypeName = #E;                  \
+        static constexpr std::string_view TypeName = #E;                           \
     };
 
 MENAGERIE_ENUM_NAMES(ItemType, {ItemType::Any, "Any"}, {ItemType::Money, "Money"},
                      {ItemType::Poo, "Poo"}, {ItemType::Grass, "Grass"},
                      {ItemType::GrassTuft, "GrassTuft"}, {ItemType::RedMeat, "RedMeat"},
                      {ItemType::ChickenMeat, "ChickenMeat"},
-                     {ItemType::AnimalAsItem, "AnimalAsItem"},
-                     {ItemType::CookedMeat, "CookedMeat"},
+                     {ItemType::AnimalAsItem, "AnimalAsItem"}, {ItemType::CookedMeat, "CookedMeat"},
                      {ItemType::CookedChicken, "CookedChicken"}, {ItemType::SeaWeed, "SeaWeed"},
                      {ItemType::Fish, "Fish"}, {ItemType::Sushi, "Sushi"})
 MENAGERIE_ENUM_NAMES(SiteType, {SiteType::FoodProduction, "FoodProduction"},
                      {SiteType::FoodStorage, "FoodStorage"},
                      {SiteType::FoodTransform, "FoodTransform"}, {SiteType::Zoo, "Zoo"},
                      {SiteType::TrashBin, "TrashBin"}, {SiteType::Checkout, "Checkout"},
-                     {SiteType::Staff, "Staff"},
-                     {SiteType::UnlockableWrapper, "UnlockableWrapper"},
+                     {SiteType::Staff, "Staff"}, {SiteType::UnlockableWrapper, "UnlockableWrapper"},
                      {SiteType::Fishing, "Fishing"})
 MENAGERIE_ENUM_NAMES(StaffType, {StaffType::Feed, "Feed"}, {StaffType::CleanPoo, "CleanPoo"},
                      {StaffType::Security, "Security"}, {StaffType::Cashier, "Cashier"},
                      {StaffType::Fisher, "Fisher"})
-MENAGERIE_ENUM_NAMES(VisitorType, {VisitorType::Single, "Single"},
-                     {VisitorType::Couple, "Couple"}, {VisitorType::Family, "Family"})
+MENAGERIE_ENUM_NAMES(VisitorType, {VisitorType::Single, "Single"}, {VisitorType::Couple, "Couple"},
+                     {VisitorType::Family, "Family"})
 MENAGERIE_ENUM_NAMES(AnimalType, {AnimalType::Lion, "Lion"}, {AnimalType::Tiger, "Tiger"},
                      {AnimalType::Hyena, "Hyena"}, {AnimalType::Cheetah, "Cheetah"},
                      {AnimalType::Bear, "Bear"}, {AnimalType::Zebra, "Zebra"},

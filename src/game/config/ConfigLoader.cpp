@@ -138,7 +138,8 @@ bool ParseFile(const fs::path& path, const std::string& name, json& out, std::st
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
+        if (auto close = what.find("] ");
+            what.rfind("[json.", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
         if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
         error = name + ": " + what;
@@ -152,9 +153,8 @@ public:
     DirectoryLoader(const fs::path& dir, ConfigDatabase& database) : directory(dir), db(database) {}
 
     bool Run(std::string& error) {
-        if (!LoadFile(ConfigLoader::IdentifiersFile, [&](ConfigReader& r, const json& root) {
-                return ReadIdentifiers(r, root);
-            }))
+        if (!LoadFile(ConfigLoader::IdentifiersFile,
+                      [&](ConfigReader& r, const json& root) { return ReadIdentifiers(r, root); }))
             return Stop(error);
         if (!LoadFile(ConfigLoader::UpgradesFile,
                       [&](ConfigReader& r, const json& root) { return ReadUpgrades(r, root); }))
@@ -237,7 +237,8 @@ private:
         if (!rec.Ok()) return false;
         if (!list) return rec.Fail("UpgradeTables", "required field is missing");
         if (!list->is_array())
-            return reader.Fail("UpgradeTables", "expected an array, got " + DescribeJsonType(*list));
+            return reader.Fail("UpgradeTables",
+                               "expected an array, got " + DescribeJsonType(*list));
         for (size_t i = 0; i < list->size(); ++i) {
             RecordReader table(reader, (*list)[i], IndexPath("UpgradeTables", i));
             if (!table.Ok() || !ReadUpgradeTable(table)) return false;
@@ -252,7 +253,8 @@ private:
         rec.Required("Name", name);
         rec.Required("kind", kind);
         if (!rec.Ok()) return false;
-        if (upgrades.contains(name)) return rec.Fail("Name", "a second upgrade table '" + name + "'");
+        if (upgrades.contains(name))
+            return rec.Fail("Name", "a second upgrade table '" + name + "'");
         std::shared_ptr<UpgradeConfig> track;
         if (kind == "IntUpgrade") {
             auto t = std::make_shared<IntUpgradeConfig>();
@@ -313,7 +315,8 @@ private:
             json root;
             if (!ParseFile(directory / name, name, root, message)) return false;
             const auto zone = root.is_object() ? root.find("Zone") : root.end();
-            const int order = zone != root.end() && zone->is_number_integer() ? zone->get<int>() : -1;
+            const int order =
+                zone != root.end() && zone->is_number_integer() ? zone->get<int>() : -1;
             files.push_back({order, {name, std::move(root)}});
         }
         std::stable_sort(files.begin(), files.end(),
@@ -356,12 +359,14 @@ private:
             entry.Required("ID", e.ID);
             entry.Required("RequiredProgressLevel", e.ProgressUnlockInfo.RequiredProgressLevel);
             entry.Optional("CanUpdateProgress", e.ProgressUnlockInfo.CanUpdateProgress);
-            CheckAtLeast(entry, "RequiredProgressLevel", e.ProgressUnlockInfo.RequiredProgressLevel, 0);
+            CheckAtLeast(entry, "RequiredProgressLevel", e.ProgressUnlockInfo.RequiredProgressLevel,
+                         0);
             if (!entry.Ok()) return false;
             if (auto [first, added] = seen.emplace(e.ID.Value.value, i); !added)
                 return entry.Fail("ID", "a second entry for identifier '" + e.ID.FriendlyName +
                                             "' (the first is " +
-                                            IndexPath("ProgressUnlockEntries", first->second) + ")");
+                                            IndexPath("ProgressUnlockEntries", first->second) +
+                                            ")");
             entry.Finish();
             progress.ProgressUnlockEntries.push_back(std::move(e));
         }

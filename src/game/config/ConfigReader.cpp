@@ -31,15 +31,23 @@ std::string IndexPath(const std::string& base, size_t index) {
 
 std::string DescribeJsonType(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::string: return "a string";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number with a fraction";
-        default: return "an unreadable value";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number with a fraction";
+        default:
+            return "an unreadable value";
     }
 }
 
@@ -70,8 +78,8 @@ void RecordReader::Finish() {
 
 bool CheckAtLeast(RecordReader& rec, std::string_view key, int value, int minimum) {
     if (!rec.Ok() || value >= minimum) return rec.Ok();
-    return rec.Fail(key, "must be at least " + std::to_string(minimum) + ", is " +
-                             std::to_string(value));
+    return rec.Fail(
+        key, "must be at least " + std::to_string(minimum) + ", is " + std::to_string(value));
 }
 
 bool CheckNotNegative(RecordReader& rec, std::string_view key, float value) {
@@ -108,8 +116,7 @@ bool ReadValue(ConfigReader& r, const json& v, const std::string& path, float& o
 }
 
 bool ReadValue(ConfigReader& r, const json& v, const std::string& path, bool& out) {
-    if (!v.is_boolean())
-        return r.Fail(path, "expected true or false, got " + DescribeJsonType(v));
+    if (!v.is_boolean()) return r.Fail(path, "expected true or false, got " + DescribeJsonType(v));
     out = v.get<bool>();
     return true;
 }
@@ -139,10 +146,11 @@ template <class Track>
 bool ReadTrack(ConfigReader& r, const json& v, const std::string& path, Track& out,
                const char* wanted) {
     if (!v.is_string())
-        return r.Fail(path, "expected the name of a table in upgrades.json, got " +
-                                DescribeJsonType(v));
+        return r.Fail(path,
+                      "expected the name of a table in upgrades.json, got " + DescribeJsonType(v));
     const auto& name = v.get_ref<const std::string&>();
-    auto found = r.Upgrades ? r.Upgrades->find(name) : ConfigReader::UpgradeTables::const_iterator{};
+    auto found =
+        r.Upgrades ? r.Upgrades->find(name) : ConfigReader::UpgradeTables::const_iterator{};
     if (!r.Upgrades || found == r.Upgrades->end())
         return r.Fail(path, "unknown upgrade table '" + name + "' (not in upgrades.json)");
     const auto* track = dynamic_cast<const Track*>(found->second.get());

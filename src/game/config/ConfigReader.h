@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
 
 #include "game/config/ConfigEnums.h"
 #include "game/config/IdentifierTable.h"
@@ -88,12 +87,10 @@ bool CheckNotNegative(RecordReader& rec, std::string_view key, float value);
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, int& out);
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, float& out);
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, bool& out);
-bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path,
-               std::string& out);
+bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, std::string& out);
 // A min-max pair, written [min, max].
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, glm::vec2& out);
-bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path,
-               glm::ivec2& out);
+bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, glm::ivec2& out);
 // An identifier, written as its name in identifiers.json.
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path,
                UniqueGuidRef& out);
@@ -105,7 +102,7 @@ bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path
 
 // Enumerations are written by name.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, E& out) {
     if (!v.is_string())
         return r.Fail(path, "expected a " + std::string(EnumNames<E>::TypeName) + " name, got " +
@@ -135,7 +132,7 @@ bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path
 
 // Plain records: an object read field by field by the record's `ReadRecord` overload.
 template <class T>
-    requires std::is_class_v<T> && requires(RecordReader& rec, T& t) { ReadRecord(rec, t); }
+requires std::is_class_v<T> && requires(RecordReader& rec, T& t) { ReadRecord(rec, t); }
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, T& out) {
     RecordReader record(r, v, path);
     if (!record.Ok()) return false;

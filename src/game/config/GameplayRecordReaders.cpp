@@ -230,11 +230,10 @@ bool ReadItemGroup(RecordReader& root, ItemConfigGroup& out) {
     for (size_t i = 0; i < out.itemConfigs.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (out.itemConfigs[j].Type == out.itemConfigs[i].Type)
-                return root.Reader().Fail(
-                    FieldPath(IndexPath(listPath, i), "Type"),
-                    "a second record of item type " +
-                        std::string(EnumToString(out.itemConfigs[i].Type)) + " (the first is " +
-                        IndexPath(listPath, j) + ")");
+                return root.Reader().Fail(FieldPath(IndexPath(listPath, i), "Type"),
+                                          "a second record of item type " +
+                                              std::string(EnumToString(out.itemConfigs[i].Type)) +
+                                              " (the first is " + IndexPath(listPath, j) + ")");
     for (ItemType needed : {ItemType::Money, ItemType::Poo})
         if (!HasItem(out, needed))
             return root.Reader().Fail(listPath, "no record of item type " +
@@ -264,8 +263,9 @@ void ReadRecord(RecordReader& rec, VisitorConfigGroup& out) {
     float sum = 0.0f;
     for (const auto& config : out.visitorConfigs) sum += config.SpawnProbability;
     if (sum <= 0.0f)
-        rec.Fail("visitorConfigs", "the SpawnProbability weights add up to 0: no visitor would "
-                                   "ever come");
+        rec.Fail("visitorConfigs",
+                 "the SpawnProbability weights add up to 0: no visitor would "
+                 "ever come");
 }
 
 void ReadRecord(RecordReader& rec, SiteConfigGroup& out) {

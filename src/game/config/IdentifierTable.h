@@ -30,7 +30,9 @@ public:
 private:
     struct NameHash {
         using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
     };
     std::vector<UniqueGuidRef> identifiers;
     std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> byName;

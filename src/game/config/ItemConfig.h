@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <glm/vec2.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "game/config/ConfigEnums.h"
 

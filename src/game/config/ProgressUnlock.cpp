@@ -51,7 +51,8 @@ std::vector<UniqueGuidRef> UnlockGraph::GetInIDsTo(const UniqueGuidRef& id) cons
 void ProgressUnlockConfig::Initialize() {
     progressUnlockInfoLookup.clear();
     for (const auto& entry : ProgressUnlockEntries) {
-        if (!progressUnlockInfoLookup.emplace(entry.ID.Value.value, entry.ProgressUnlockInfo).second)
+        if (!progressUnlockInfoLookup.emplace(entry.ID.Value.value, entry.ProgressUnlockInfo)
+                 .second)
             Log::Warning("ProgressUnlockConfig: a second entry for identifier " +
                          std::to_string(entry.ID.Value.value) + " ('" + entry.ID.FriendlyName +
                          "') is ignored");

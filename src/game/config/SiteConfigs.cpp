@@ -23,7 +23,8 @@ const StaffSiteConfig* SiteConfigGroup::GetStaffSiteConfig(::StaffType staffType
                      std::to_string(zoneIndex));
         return nullptr;
     }
-    for (const auto& config : StaffSiteConfigsByZone[static_cast<size_t>(zoneIndex)].StaffSiteConfigs)
+    for (const auto& config :
+         StaffSiteConfigsByZone[static_cast<size_t>(zoneIndex)].StaffSiteConfigs)
         if (config.StaffType == staffType) return &config;
     return nullptr;
 }

@@ -65,7 +65,8 @@ struct FloatUpgradeEntry {
 class IntUpgradeConfig : public UpgradeConfig {
 public:
     IntUpgradeConfig() = default;
-    explicit IntUpgradeConfig(std::vector<IntUpgradeEntry> entryList) : entries(std::move(entryList)) {}
+    explicit IntUpgradeConfig(std::vector<IntUpgradeEntry> entryList)
+        : entries(std::move(entryList)) {}
 
     const std::vector<IntUpgradeEntry>& Entries() const { return entries; }
     void SetEntries(std::vector<IntUpgradeEntry> entryList) { entries = std::move(entryList); }

@@ -123,13 +123,13 @@ private:
         rec.Required("ItemType", c.ItemType);
         if (!rec.Ok() || !RequireItem(reader, rec.PathOf("ItemType"), gameplay.Item, c.ItemType))
             return false;
-        const auto [first, added] =
-            state.StorageKeys.emplace(std::make_pair(c.ItemType, c.ID.Value.value), Here(rec.Path()));
+        const auto [first, added] = state.StorageKeys.emplace(
+            std::make_pair(c.ItemType, c.ID.Value.value), Here(rec.Path()));
         if (!added)
-            return Repeated(rec, "ID",
-                            std::string(EnumToString(c.ItemType)) + " shelf '" + c.ID.FriendlyName +
-                                "'",
-                            first->second);
+            return Repeated(
+                rec, "ID",
+                std::string(EnumToString(c.ItemType)) + " shelf '" + c.ID.FriendlyName + "'",
+                first->second);
         gameplay.Site.storageSiteConfigs.push_back(std::move(c));
         return true;
     }
@@ -145,7 +145,8 @@ private:
         CheckAtLeast(rec, "OutputCapacity", c.OutputCapacity, 1);
         CheckNotNegative(rec, "TransformationDuration", c.TransformationDuration);
         if (!rec.Ok()) return false;
-        const auto [first, added] = state.TransformationIDs.emplace(c.ID.Value.value, Here(rec.Path()));
+        const auto [first, added] =
+            state.TransformationIDs.emplace(c.ID.Value.value, Here(rec.Path()));
         if (!added)
             return Repeated(rec, "ID", "transformation site '" + c.ID.FriendlyName + "'",
                             first->second);
@@ -180,10 +181,10 @@ private:
         if (!rec.Ok()) return false;
         // A new site's record starts from the first slot's price.
         if (static_cast<int>(c->GrassSlotUnlockCosts.size()) < c->MaxSlotCount)
-            return rec.Fail("GrassSlotUnlockCosts", "needs a price per slot (MaxSlotCount " +
-                                                        std::to_string(c->MaxSlotCount) +
-                                                        "), has " +
-                                                        std::to_string(c->GrassSlotUnlockCosts.size()));
+            return rec.Fail("GrassSlotUnlockCosts",
+                            "needs a price per slot (MaxSlotCount " +
+                                std::to_string(c->MaxSlotCount) + "), has " +
+                                std::to_string(c->GrassSlotUnlockCosts.size()));
         return AddProduction(rec, std::move(c));
     }
 

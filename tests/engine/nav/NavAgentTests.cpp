@@ -240,6 +240,29 @@ TEST_F(NavAgentTests, DisabledAgentLeavesTheCrowdAndIsLeftWhereItWas) {
     ASSERT_LE(RunUntil([&] { return Reached(agent); }, TenSeconds), TenSeconds);
 }
 
+TEST_F(NavAgentTests, AgentsWaitOutADisabledSurfaceAndLeaveItWhenDestroyed) {
+    BuildWallScene();
+    NavAgent* agent = Agent(start);
+    NavAgent* doomed = Agent({-6.0f, 0.0f, 4.0f}, "Doomed");
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Run(30);
+    surface->SetEnabled(false);
+    EXPECT_EQ(surface->AgentCount(), 0);
+    EXPECT_FALSE(agent->IsOnSurface());
+    EXPECT_TRUE(agent->PathPending()) << "its destination waits for a surface";
+    const glm::vec3 held = PositionOf(agent);
+    Run(30);
+    EXPECT_EQ(PositionOf(agent), held);
+
+    surface->SetEnabled(true);
+    EXPECT_EQ(surface->AgentCount(), 2);
+    Object::Destroy(doomed->GetGameObject());
+    app.Frame();
+    EXPECT_EQ(surface->AgentCount(), 1);
+    ASSERT_LE(RunUntil([&] { return Reached(agent); }, TenSeconds), TenSeconds);
+    EXPECT_LT(Distance2D(PositionOf(agent), goal), 0.1f);
+}
+
 TEST_F(NavAgentTests, DestinationSetBeforeTheFirstBuildIsPlannedAtTheBuild) {
     Ground(20.0f, 20.0f);
     NavAgent* agent = Agent({-5.0f, 0.0f, 0.0f});
@@ -395,8 +418,12 @@ TEST_P(NavAgentPriority, TheLessImportantAgentGivesWay) {
         if (!westArrived && Reached(west)) westArrived = frame;
         if (!eastArrived && Reached(east)) eastArrived = frame;
     });
-    printf("swerve west %f east %f arrived %d %d\n", westSwerve, eastSwerve, westArrived, eastArrived);
     ASSERT_TRUE(westArrived && eastArrived) << "both must get through";
+    if (c.west == c.east) {
+        EXPECT_NEAR(westSwerve, eastSwerve, 0.1f);
+        EXPECT_GT(westSwerve, 0.2f);
+        return;
+    }
     const bool westMatters = c.west < c.east;
     const float important = westMatters ? westSwerve : eastSwerve;
     const float yielding = westMatters ? eastSwerve : westSwerve;
@@ -408,7 +435,8 @@ TEST_P(NavAgentPriority, TheLessImportantAgentGivesWay) {
 INSTANTIATE_TEST_SUITE_P(NavAgent, NavAgentPriority,
                          ::testing::Values(PriorityCase{"WestMatters", 10, 90},
                                            PriorityCase{"EastMatters", 90, 10},
-                                           PriorityCase{"NearValues", 49, 50}),
+                                           PriorityCase{"NearValues", 49, 50},
+                                           PriorityCase{"Equal", 50, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 
 namespace {
@@ -99,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1.2f, 0, 1.2f}, {0, 45, 0}}, false},
         OverlapCase{"TurnedBoxTipIntoFace", Box({1, 1, 1}), {{0, 0, 0}, {0, 45, 0}}, Box({1, 1, 1}),
                     {{1.2f, 0, 0}}, true},
+        // No face normal separates these two; only the cross product of two edges does.
+        OverlapCase{"BoxesSeparatedOnlyAcrossEdges", Box({1, 1, 1}), {}, Box({1, 1, 1}),
+                    {{1.2f, -1.0f, -0.3f}, {30, 45, 60}}, false},
         OverlapCase{"TiltedBoxes", Box({4, 0.2f, 4}), {{0, 0, 0}, {30, 0, 0}}, Box({0.2f, 0.2f, 0.2f}),
                     {{0, 0.5f, 0}}, false},
         OverlapCase{"CapsuleCapAboveBox", Box({2, 2, 2}), {}, Capsule(0.5f, 3.0f), {{0, 2.45f, 0}}, true},
@@ -114,6 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"CapsulesParallelApart", Capsule(0.2f, 4.0f), {}, Capsule(0.2f, 4.0f), {{0.45f, 1, 0}}, false},
         OverlapCase{"ShortCapsuleIsASphere", Capsule(0.5f, 0.4f), {}, Sphere(0.5f), {{0, 1.05f, 0}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SegmentBoxDistance, MatchesDenseSamplingAlongTheSegment) {
+    const WorldShape box = WorldShape::MakeBox({0.5f, 0, -0.25f}, glm::mat3_cast(Transform::EulerToQuat({20, 35, 0})),
+                                               {1.0f, 0.5f, 0.75f});
+    const glm::mat3 toLocal = glm::transpose(box.Axes);
+    auto pointDistance2 = [&](const glm::vec3& p) {
+        const glm::vec3 local = toLocal * (p - box.Center);
+        const glm::vec3 outside = glm::max(glm::abs(local) - box.HalfExtents, glm::vec3(0.0f));
+        return glm::dot(outside, outside);
+    };
+    RandomGenerator random(11);
+    for (int i = 0; i < 200; ++i) {
+        glm::vec3 a, b;
+        for (int k = 0; k < 3; ++k) {
+            a[k] = random.Range(-3.0f, 3.0f);
+            b[k] = random.Range(-3.0f, 3.0f);
+        }
+        float sampled = pointDistance2(a);
+        for (int step = 1; step <= 4000; ++step) sampled = std::min(sampled, pointDistance2(glm::mix(a, b, step / 4000.0f)));
+        const float exact = Shapes::SegmentBoxDistanceSquared(a, b, box);
+        ASSERT_LE(exact, sampled + 1e-5f) << "segment " << i;
+        ASSERT_NEAR(std::sqrt(exact), std::sqrt(sampled), 2e-3f) << "segment " << i;
+    }
+}
 
 TEST(ColliderWorldShape, FollowsParentPoseAndLossyScale) {
     Application app;

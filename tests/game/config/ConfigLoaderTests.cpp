@@ -1,5 +1,3 @@
-#include "game/config/ConfigLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/config/ConfigLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +55,8 @@ class ConfigLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("config-loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("config-loader-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         files = MinimalFiles();
     }
@@ -110,13 +110,15 @@ TEST_F(ConfigLoaderTest, MinimalDirectoryLoadsWithDefaultsForOmittedFields) {
     EXPECT_NE(gameplay.Site.GetStorageSiteConfig(ItemType::RedMeat, 4), nullptr);
     EXPECT_EQ(gameplay.Site.GetStaffSiteConfig(StaffType::Feed, 0)->StaffHireCosts,
               std::vector<int>{100});
-    EXPECT_EQ(gameplay.Staff.UpgradeConfigsByZone.at(0).HandCapacityUpgradeConfig.PriceAtLevel(1), 50);
+    EXPECT_EQ(gameplay.Staff.UpgradeConfigsByZone.at(0).HandCapacityUpgradeConfig.PriceAtLevel(1),
+              50);
     EXPECT_FLOAT_EQ(gameplay.Player.MovementSpeedUpgradeConfig.FloatValueAtLevel(0), 4.5f);
 
     // Loading initializes the derived lookups.
     EXPECT_NE(gameplay.Item.GetItem(ItemType::Money), nullptr);
     EXPECT_EQ(gameplay.Visitor.NormalizedVisitorSpawnPercent(), std::vector<float>{1.0f});
-    EXPECT_EQ(gameplay.ProgressUnlockConfig.GetProgressUnlockInfo(2), (ProgressUnlockInfo{1, true}));
+    EXPECT_EQ(gameplay.ProgressUnlockConfig.GetProgressUnlockInfo(2),
+              (ProgressUnlockInfo{1, true}));
     EXPECT_TRUE(gameplay.ProgressUnlockConfig.GeneralGraph.ContainsID(zoo->ZooID));
 }
 
@@ -144,12 +146,15 @@ struct BrokenCase {
     const char* message;
 };
 
-class BrokenConfigTest : public ConfigLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+class BrokenConfigTest : public ConfigLoaderTest,
+                         public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenConfigTest, StopsWithOneMessageNamingFileRecordAndField) {
     const BrokenCase& c = GetParam();
-    if (*c.from) Edit(c.file, c.from, c.to);
-    else files.erase(c.file);
+    if (*c.from)
+        Edit(c.file, c.from, c.to);
+    else
+        files.erase(c.file);
     std::string error;
     Log::Capture capture;
     EXPECT_FALSE(Load(error));
@@ -192,12 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(["A.Zoo.Animal9"])",
                    "zones/a.json: Sites[0].AnimalProgressUnlockIDs[0]: unknown identifier "
                    "'A.Zoo.Animal9' (not in identifiers.json)"},
-        BrokenCase{"UnknownUpgradeTable", "gameplay.json", R"("MovementSpeedUpgradeConfig": "Speed")",
+        BrokenCase{"UnknownUpgradeTable", "gameplay.json",
+                   R"("MovementSpeedUpgradeConfig": "Speed")",
                    R"("MovementSpeedUpgradeConfig": "Sped")",
                    "gameplay.json: Player.MovementSpeedUpgradeConfig: unknown upgrade table 'Sped' "
                    "(not in upgrades.json)"},
         BrokenCase{"UpgradeTableOfTheWrongKind", "gameplay.json",
-                   R"("HandCapacityUpgradeConfig": "Hands")", R"("HandCapacityUpgradeConfig": "Speed")",
+                   R"("HandCapacityUpgradeConfig": "Hands")",
+                   R"("HandCapacityUpgradeConfig": "Speed")",
                    "gameplay.json: Player.HandCapacityUpgradeConfig: upgrade table 'Speed' has the "
                    "wrong kind (IntUpgrade needed)"},
         BrokenCase{"AnimalWithoutRecord", "zones/a.json", R"("AnimalType": "Lion")",
@@ -208,13 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                    R"([{"Price": 10}])",
                    "zones/a.json: Sites[0].AnimalUnlockInfos: needs an entry per animal "
                    "(MaxAnimalCount 2), has 1"},
-        BrokenCase{"DuplicateIdentifierValue", "identifiers.json", R"({"Name": "A.Shelf", "Value": 4})",
-                   R"({"Name": "A.Shelf", "Value": 2})",
-                   "identifiers.json: Identifiers[3].Value: the value 2 is already taken by 'A.Zoo'"},
+        BrokenCase{
+            "DuplicateIdentifierValue", "identifiers.json", R"({"Name": "A.Shelf", "Value": 4})",
+            R"({"Name": "A.Shelf", "Value": 2})",
+            "identifiers.json: Identifiers[3].Value: the value 2 is already taken by 'A.Zoo'"},
         BrokenCase{"MissingBuffKind", "buffs.json", R"(, {"Type": "XIncome"})", "",
                    "buffs.json: BuffConfigs: no record of buff type XIncome"},
         BrokenCase{"SyntaxError", "game.json", R"(60})", R"(60)",
-                   "game.json: line 1, column 30: syntax error while parsing object - unexpected end of input; "
+                   "game.json: line 1, column 30: syntax error while parsing object - unexpected "
+                   "end of input; "
                    "expected '}'"},
         BrokenCase{"MissingFile", "sound.json", "", "",
                    "sound.json: cannot be read (missing or not readable)"},

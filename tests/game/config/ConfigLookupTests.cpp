@@ -105,7 +105,8 @@ TEST_F(SiteConfigGroupTest, StaffSiteLookupReadsOnlyTheGivenZone) {
 
 TEST(ItemConfigGroupTest, LookupNeedsInitializeAndKeepsTheFirstOfAKind) {
     ItemConfigGroup items;
-    items.itemConfigs = {{ItemType::Grass, "a", "first"}, {ItemType::Grass, "b", "second"},
+    items.itemConfigs = {{ItemType::Grass, "a", "first"},
+                         {ItemType::Grass, "b", "second"},
                          {ItemType::Fish, "c", "fish"}};
     Log::Capture capture;
     EXPECT_EQ(items.GetItem(ItemType::Grass), nullptr);  // not initialized yet
@@ -143,8 +144,8 @@ TEST(StaffConfigGroupTest, GetItemFindsTheKindsRecord) {
     cashier->CollectionMoneyInterval = 12.0f;
     staff.staffConfigs = {std::make_shared<FeedStaffConfig>(), cashier};
     EXPECT_EQ(staff.GetItem(StaffType::Cashier), cashier.get());
-    EXPECT_FLOAT_EQ(staff.GetItemAs<CashierStaffConfig>(StaffType::Cashier)->CollectionMoneyInterval,
-                    12.0f);
+    EXPECT_FLOAT_EQ(
+        staff.GetItemAs<CashierStaffConfig>(StaffType::Cashier)->CollectionMoneyInterval, 12.0f);
     EXPECT_EQ(staff.GetItemAs<FeedStaffConfig>(StaffType::Cashier), nullptr);
     EXPECT_EQ(staff.GetItem(StaffType::Fisher), nullptr);
     EXPECT_FLOAT_EQ(staff.GetItem(StaffType::Feed)->IdlePointStayDuration, 45.0f);

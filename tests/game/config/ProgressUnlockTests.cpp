@@ -1,8 +1,7 @@
-#include "game/config/ProgressUnlock.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "game/config/ProgressUnlock.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ class ProgressUnlockConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config.ProgressUnlockEntries = {
-            {Id(1), {1, true}}, {Id(2), {2, true}}, {Id(3), {3, true}},
+            {Id(1), {1, true}},  {Id(2), {2, true}}, {Id(3), {3, true}},
             {Id(4), {4, false}}, {Id(5), {4, true}}, {Id(6), {8, false}},
         };
         config.Initialize();
@@ -88,10 +87,8 @@ class UnlockGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // 1 -> 2, 1 -> 3, 2 -> 4, 3 -> 4; 5 has no prerequisites.
-        graph.unlockEntries = {{Id(2), {Id(1)}},
-                               {Id(3), {Id(1)}},
-                               {Id(4), {Id(2), Id(3), Id(2)}},
-                               {Id(5), {}}};
+        graph.unlockEntries = {
+            {Id(2), {Id(1)}}, {Id(3), {Id(1)}}, {Id(4), {Id(2), Id(3), Id(2)}}, {Id(5), {}}};
         graph.Initialize();
     }
     UnlockGraph graph;

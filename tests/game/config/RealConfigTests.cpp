@@ -15,7 +15,8 @@ namespace {
 // CTest names the source tree; a binary run by hand looks upward from where it lives
 // (build*/tests/game_tests sits two levels below the tree).
 fs::path ConfigDirectory() {
-    if (const char* source = std::getenv("MENAGERIE_SOURCE_DIR")) return fs::path(source) / "data/config";
+    if (const char* source = std::getenv("MENAGERIE_SOURCE_DIR"))
+        return fs::path(source) / "data/config";
     std::error_code ec;
     const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
     for (fs::path at = binary.parent_path(); !ec && !at.empty(); at = at.parent_path()) {
@@ -70,9 +71,13 @@ TEST_F(RealConfigTest, HasTheThreeZonesInOrder) {
     EXPECT_EQ(Gameplay().Site.StaffSiteConfigsByZone.size(), 3u);
     EXPECT_EQ(Gameplay().Staff.UpgradeConfigsByZone.size(), 3u);
     // A new game unlocks zone 0 only, and later gates open later.
-    EXPECT_EQ(Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[0].ID).RequiredProgressLevel, 0);
-    const int herbivoreGate = Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[1].ID).RequiredProgressLevel;
-    const int marineGate = Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[2].ID).RequiredProgressLevel;
+    EXPECT_EQ(
+        Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[0].ID).RequiredProgressLevel,
+        0);
+    const int herbivoreGate =
+        Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[1].ID).RequiredProgressLevel;
+    const int marineGate =
+        Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(zones[2].ID).RequiredProgressLevel;
     EXPECT_GT(herbivoreGate, 8);
     EXPECT_GT(marineGate, herbivoreGate);
 }
@@ -84,19 +89,23 @@ TEST_F(RealConfigTest, TutorialLevelsOfTheCarnivoreZone) {
     EXPECT_EQ(Progress("Carnivore.MeatShelf"), (ProgressUnlockInfo{5, true}));
 
     // The tutorial's money buys the first enclosure and its first animal, nothing less.
-    const ZooSiteConfig* lion = Gameplay().Site.GetZooSiteConfig(IdNamed("Carnivore.LionZoo").Key());
+    const ZooSiteConfig* lion =
+        Gameplay().Site.GetZooSiteConfig(IdNamed("Carnivore.LionZoo").Key());
     ASSERT_NE(lion, nullptr);
-    EXPECT_EQ(lion->UnlockCost + lion->AnimalUnlockInfos.at(0).Price, Gameplay().TutorialInitialMoney);
+    EXPECT_EQ(lion->UnlockCost + lion->AnimalUnlockInfos.at(0).Price,
+              Gameplay().TutorialInitialMoney);
     EXPECT_EQ(lion->AnimalProgressUnlockIDs.at(0).FriendlyName, "Carnivore.LionZoo.Animal1");
 
     // The tutorial drives levels 3, 4, 6 and 7 itself, so no purchase may move them.
     for (int level : {3, 4, 6, 7})
         for (const auto& id : Gameplay().ProgressUnlockConfig.GetIDsRequiringLevel(level))
-            EXPECT_FALSE(Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(id).CanUpdateProgress)
+            EXPECT_FALSE(
+                Gameplay().ProgressUnlockConfig.GetProgressUnlockInfo(id).CanUpdateProgress)
                 << id.FriendlyName;
     // The shelf at 5 must be stocked by the truck, which starts at 6 with the visitors.
     EXPECT_EQ(Gameplay().DeliveryTruckSpawnRequiredProgressLevel, 6);
-    EXPECT_NE(Gameplay().Site.GetStorageSiteConfig(ItemType::RedMeat, IdNamed("Carnivore.MeatShelf").Key()),
+    EXPECT_NE(Gameplay().Site.GetStorageSiteConfig(ItemType::RedMeat,
+                                                   IdNamed("Carnivore.MeatShelf").Key()),
               nullptr);
     EXPECT_EQ(Gameplay().Animal.GetItem(AnimalType::Lion)->FoodType, ItemType::RedMeat);
 }
@@ -137,7 +146,8 @@ TEST_F(RealConfigTest, CrossReferencesResolve) {
         }
     }
     for (int zone = 0; zone < 3; ++zone) {
-        for (const auto& staffSite : gameplay.Site.StaffSiteConfigsByZone[static_cast<size_t>(zone)].StaffSiteConfigs)
+        for (const auto& staffSite :
+             gameplay.Site.StaffSiteConfigsByZone[static_cast<size_t>(zone)].StaffSiteConfigs)
             EXPECT_NE(gameplay.Staff.GetItem(staffSite.StaffType), nullptr);
         const auto& upgrades = gameplay.Staff.UpgradeConfigsByZone[static_cast<size_t>(zone)];
         EXPECT_GE(upgrades.HandCapacityUpgradeConfig.EntryCount(), 2);
@@ -155,7 +165,8 @@ TEST_F(RealConfigTest, CrossReferencesResolve) {
     std::vector<const UpgradeConfig*> tracks{&gameplay.Player.HandCapacityUpgradeConfig,
                                              &gameplay.Player.MovementSpeedUpgradeConfig};
     for (const auto& zone : gameplay.Staff.UpgradeConfigsByZone)
-        tracks.insert(tracks.end(), {&zone.HandCapacityUpgradeConfig, &zone.MovementSpeedUpgradeConfig});
+        tracks.insert(tracks.end(),
+                      {&zone.HandCapacityUpgradeConfig, &zone.MovementSpeedUpgradeConfig});
     for (const UpgradeConfig* track : tracks)
         for (const auto& id : track->UpgradeUnlockIDs())
             EXPECT_TRUE(progress.HasEntry(id.Key())) << track->AnalyticFriendlyID();
@@ -171,8 +182,9 @@ TEST_F(RealConfigTest, GraphEdgesNeverLeadToAnEarlierLevel) {
                           progress.GetProgressUnlockInfo(entry.ID).RequiredProgressLevel)
                     << before.FriendlyName << " -> " << entry.ID.FriendlyName;
     EXPECT_TRUE(progress.ZoneUnlockDependencyGraph.ContainsID(IdNamed("Zone.Marine")));
-    EXPECT_EQ(progress.ZoneUnlockDependencyGraph.GetInIDsTo(IdNamed("Zone.Marine")).at(0).FriendlyName,
-              "Zone.Herbivore");
+    EXPECT_EQ(
+        progress.ZoneUnlockDependencyGraph.GetInIDsTo(IdNamed("Zone.Marine")).at(0).FriendlyName,
+        "Zone.Herbivore");
 }
 
 }  // namespace

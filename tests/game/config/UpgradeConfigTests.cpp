@@ -1,14 +1,11 @@
-#include "game/config/UpgradeConfig.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "game/config/UpgradeConfig.h"
 
 namespace {
 
-IntUpgradeConfig ThreeLevelTrack() {
-    return IntUpgradeConfig({{5, 0}, {6, 100}, {8, 250}});
-}
+IntUpgradeConfig ThreeLevelTrack() { return IntUpgradeConfig({{5, 0}, {6, 100}, {8, 250}}); }
 
 TEST(UpgradeConfigTest, LevelsReadValueAndPriceOfEachEntry) {
     const IntUpgradeConfig track = ThreeLevelTrack();
@@ -51,12 +48,12 @@ TEST_P(ZoneCapTest, CapsTheLevelUntilLaterZonesOpen) {
     EXPECT_EQ(track.GetMaxUpgradeLevelForZoneProgress(GetParam().zoneIndex), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Caps, ZoneCapTest,
-    ::testing::Values(ZoneCapCase{"FirstZone", {2, 4}, 0, 2}, ZoneCapCase{"SecondZone", {2, 4}, 1, 4},
-                      ZoneCapCase{"BeyondTheTableAllowsAll", {2, 4}, 3, 5},
-                      ZoneCapCase{"NoTableAllowsAll", {}, 0, 5},
-                      ZoneCapCase{"NegativeZoneAllowsAll", {2, 4}, -1, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Caps, ZoneCapTest,
+                         ::testing::Values(ZoneCapCase{"FirstZone", {2, 4}, 0, 2},
+                                           ZoneCapCase{"SecondZone", {2, 4}, 1, 4},
+                                           ZoneCapCase{"BeyondTheTableAllowsAll", {2, 4}, 3, 5},
+                                           ZoneCapCase{"NoTableAllowsAll", {}, 0, 5},
+                                           ZoneCapCase{"NegativeZoneAllowsAll", {2, 4}, -1, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
