@@ -22,8 +22,8 @@ NavSurface* BuildMap(uint32_t seed) {
     ground->GetTransform()->SetPosition({0.0f, -0.5f, 0.0f});
     ground->AddComponent<NavFloor>()->Size = {MapSize, 1.0f, MapSize};
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> place(-MapSize * 0.45f, MapSize * 0.45f), side(1.0f, 8.0f),
-        yaw(0.0f, 180.0f);
+    std::uniform_real_distribution<float> place(-MapSize * 0.45f, MapSize * 0.45f),
+        side(1.0f, 8.0f), yaw(0.0f, 180.0f);
     for (int i = 0; i < 60; ++i) {
         GameObject* o = GameObject::Create("Obstacle");
         const float x = place(rng), z = place(rng);
@@ -71,7 +71,8 @@ void BM_CrowdUpdate150Walking(benchmark::State& state) {
     auto step = [&] {
         surface->Step(1.0f / 60.0f);
         for (NavAgent* agent : agents)
-            if (!agent->HasPath() && !agent->PathPending()) agent->SetDestination(RandomPoint(surface, rng));
+            if (!agent->HasPath() && !agent->PathPending())
+                agent->SetDestination(RandomPoint(surface, rng));
     };
     for (int i = 0; i < 120; ++i) step();  // spread out, so the timing sees a crowd in motion
     for (auto _ : state) step();
@@ -93,7 +94,8 @@ void BM_CrowdUpdate150Packed(benchmark::State& state) {
     auto pointNearCentre = [&] {
         NavHit hit;
         for (;;)
-            if (surface->SamplePosition({place(rng), 0.0f, place(rng)}, 0.5f, hit)) return hit.Position;
+            if (surface->SamplePosition({place(rng), 0.0f, place(rng)}, 0.5f, hit))
+                return hit.Position;
     };
     for (int i = 0; i < 150; ++i) {
         GameObject* o = GameObject::Create("Agent");
@@ -105,7 +107,8 @@ void BM_CrowdUpdate150Packed(benchmark::State& state) {
     auto step = [&] {
         surface->Step(1.0f / 60.0f);
         for (NavAgent* agent : agents)
-            if (!agent->HasPath() && !agent->PathPending()) agent->SetDestination(pointNearCentre());
+            if (!agent->HasPath() && !agent->PathPending())
+                agent->SetDestination(pointNearCentre());
     };
     for (int i = 0; i < 60; ++i) step();
     for (auto _ : state) step();

@@ -13,3 +13,8 @@ add_library(recast_navigation INTERFACE)
 target_include_directories(recast_navigation SYSTEM INTERFACE ${RECAST_INCLUDE_DIR}/recastnavigation)
 # Link order matters: the crowd uses Detour, which uses Recast's allocator.
 target_link_libraries(recast_navigation INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+
+# Text rasterising and the mixer; the code calling them also calls SDL2 directly.
+find_package(SDL2 REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(SDL2_mixer REQUIRED)

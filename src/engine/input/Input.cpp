@@ -98,8 +98,6 @@ void InputSystem::SetJoystickVisible(bool value) {
     if (!visible) horizontal = vertical = 0.0f;
 }
 
-// --- static face -----------------------------------------------------------------------------
-
 float Input::GetAxis(std::string_view name) {
     InputSystem* input = InputSystem::Current();
     return input ? input->GetAxis(name) : 0.0f;

@@ -46,7 +46,8 @@ ScriptedInputSource::ScriptedInputSource(std::vector<Key> keys) : keys(std::move
                      [](const Key& a, const Key& b) { return a.Time < b.Time; });
 }
 
-std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path, std::string& error) {
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path,
+                                                                   std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
@@ -57,7 +58,8 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::st
     return FromText(text.str(), path, error);
 }
 
-std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_view text, std::string_view name,
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_view text,
+                                                                   std::string_view name,
                                                                    std::string& error) {
     std::vector<Key> keys;
     int lineNumber = 0;
@@ -68,7 +70,8 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_v
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         const auto tokens = Tokens(line);
         if (tokens.empty()) continue;
 
@@ -77,17 +80,20 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_v
             return nullptr;
         };
         if (tokens.size() != 3)
-            return fail("expected 'time_seconds horizontal vertical', found " + std::to_string(tokens.size()) +
+            return fail("expected 'time_seconds horizontal vertical', found " +
+                        std::to_string(tokens.size()) +
                         (tokens.size() == 1 ? " value" : " values"));
         double values[3];
         static const char* const what[3] = {"time", "horizontal value", "vertical value"};
         for (int i = 0; i < 3; ++i)
             if (!ParseNumber(tokens[size_t(i)], values[i]))
-                return fail("the " + std::string(what[i]) + " " + Quote(tokens[size_t(i)]) + " is not a number");
+                return fail("the " + std::string(what[i]) + " " + Quote(tokens[size_t(i)]) +
+                            " is not a number");
         if (values[0] < 0.0) return fail("the time " + Quote(tokens[0]) + " is negative");
         if (!keys.empty() && values[0] < keys.back().Time)
             return fail("the time " + Quote(tokens[0]) + " is earlier than the line before");
-        keys.push_back({values[0], float(std::clamp(values[1], -1.0, 1.0)), float(std::clamp(values[2], -1.0, 1.0))});
+        keys.push_back({values[0], float(std::clamp(values[1], -1.0, 1.0)),
+                        float(std::clamp(values[2], -1.0, 1.0))});
     }
     error.clear();
     return std::make_unique<ScriptedInputSource>(std::move(keys));

@@ -25,10 +25,11 @@ public:
 
     // Reads a script file. On a bad file: null, and `error` says what is wrong as
     // "FILE:LINE: ..." (nothing is logged; the caller decides how to report it).
-    static std::unique_ptr<ScriptedInputSource> FromFile(const std::string& path, std::string& error);
-    // The same for text at hand; `name` stands for the file in messages.
-    static std::unique_ptr<ScriptedInputSource> FromText(std::string_view text, std::string_view name,
+    static std::unique_ptr<ScriptedInputSource> FromFile(const std::string& path,
                                                          std::string& error);
+    // The same for text at hand; `name` stands for the file in messages.
+    static std::unique_ptr<ScriptedInputSource> FromText(std::string_view text,
+                                                         std::string_view name, std::string& error);
 
     void Sample(double gameTime, InputState& state) override;
     const std::vector<Key>& Keys() const { return keys; }

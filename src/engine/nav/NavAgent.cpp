@@ -7,10 +7,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavSurface.h"
 
 namespace {
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 NavAgent::NavAgent(const NavAgent& other)
@@ -79,7 +82,8 @@ bool NavAgent::Warp(const glm::vec3& position) {
         return false;
     }
     if (!surface || !surface->WarpAgent(this, position)) {
-        Log::Warning(who + ": no surface near " + (Finite(position) ? "the point" : "a point that is not finite"));
+        Log::Warning(who + ": no surface near " +
+                     (Finite(position) ? "the point" : "a point that is not finite"));
         return false;
     }
     return true;
@@ -100,9 +104,12 @@ bool NavAgent::HasPath() const { return surface && surface->HasPathOf(this); }
 float NavAgent::RemainingDistance() const {
     if (travel == Travel::Moving && surface) return surface->RemainingDistanceOf(this);
     switch (travel) {
-        case Travel::None: return 0.0f;
-        case Travel::Arrived: return arrivedDistance;
-        default: return std::numeric_limits<float>::infinity();
+        case Travel::None:
+            return 0.0f;
+        case Travel::Arrived:
+            return arrivedDistance;
+        default:
+            return std::numeric_limits<float>::infinity();
     }
 }
 
@@ -110,8 +117,8 @@ float NavAgent::RemainingDistance() const {
 
 bool NavAgent::CheckFinite(float value, const char* what) const {
     if (std::isfinite(value) && value >= 0.0f) return true;
-    Log::Warning(std::string("NavAgent '") + (GetGameObject() ? GetGameObject()->Name() : "") + "': " + what +
-                 " must be a finite value of 0 or more; kept at the old value");
+    Log::Warning(std::string("NavAgent '") + (GetGameObject() ? GetGameObject()->Name() : "") +
+                 "': " + what + " must be a finite value of 0 or more; kept at the old value");
     return false;
 }
 
@@ -142,7 +149,7 @@ void NavAgent::SetRadius(float value) {
 }
 
 void NavAgent::SetHeight(float value) {
-    if (!CheckFinite(value, "height") ) return;
+    if (!CheckFinite(value, "height")) return;
     if (value <= 0.0f) {
         Log::Warning("NavAgent: height must be above 0; kept at the old value");
         return;
@@ -153,10 +160,17 @@ void NavAgent::SetHeight(float value) {
 
 void NavAgent::SetAvoidancePriority(int value) {
     if (value < 0 || value > 99) {
-        Log::Warning("NavAgent: avoidance priority " + std::to_string(value) + " is outside 0..99; clamped");
+        Log::Warning("NavAgent: avoidance priority " + std::to_string(value) +
+                     " is outside 0..99; clamped");
         value = std::clamp(value, 0, 99);
     }
     avoidancePriority = value;
+}
+
+void NavAgent::SetUpdatePosition(bool value) {
+    // Without this the next frame would read the transform's stale spot as a move by hand.
+    if (value && !updatePosition && GetTransform()) syncedPosition = GetTransform()->Position();
+    updatePosition = value;
 }
 
 void NavAgent::SetStopped(bool value) {

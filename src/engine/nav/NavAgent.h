@@ -33,7 +33,9 @@ public:
     // Drops the path; the agent stands still.
     void ResetPath();
 
-    // True from SetDestination until the crowd has a path for the agent.
+    // True while the path is still being searched for. SetDestination normally plans the whole
+    // path at once, so this is mostly seen for a destination that waits for the surface's
+    // first build and for the rare plan the crowd has to queue.
     bool PathPending() const;
     // True while the agent follows a path (also while stopped); false once arrived.
     bool HasPath() const;
@@ -70,7 +72,8 @@ public:
     // With UpdatePosition off the crowd still moves the agent (NextPosition) but the transform
     // is left alone; with UpdateRotation off the facing is.
     bool UpdatePosition() const { return updatePosition; }
-    void SetUpdatePosition(bool value) { updatePosition = value; }
+    // Turning it back on moves the transform to where the crowd has the agent.
+    void SetUpdatePosition(bool value);
     bool UpdateRotation() const { return updateRotation; }
     void SetUpdateRotation(bool value) { updateRotation = value; }
 
@@ -86,7 +89,7 @@ private:
         Moving,   // a target was handed to the crowd (its path may still be pending)
         Waiting,  // a destination waits for the agent to join a crowd
         Arrived,
-        Failed,   // the crowd could not plan a path
+        Failed,  // the crowd could not plan a path
     };
     void MarkParamsDirty() { paramsDirty = true; }
     bool CheckFinite(float value, const char* what) const;

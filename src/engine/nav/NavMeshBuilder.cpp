@@ -187,18 +187,20 @@ TileOutput BuildTile(const Input& in, const NavBuildSettings& s, rcConfig cfg, i
     if (tris.empty()) return out;
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid ||
-        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
         return fail("out of memory for the heightfield");
-    if (!rcRasterizeTriangles(&ctx, in.verts.data(), static_cast<int>(in.verts.size() / 3), tris.data(),
-                              areas.data(), static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, in.verts.data(), static_cast<int>(in.verts.size() / 3),
+                              tris.data(), areas.data(), static_cast<int>(areas.size()), *solid,
+                              cfg.walkableClimb))
         return fail("rasterising the floors failed");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("building the compact heightfield failed");
     solid.reset();
 
@@ -282,9 +284,11 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
                                              const std::vector<NavBoxCorners>& obstacles) {
     Result result;
     if (!(s.CellSize > 0.0f) || !(s.CellHeight > 0.0f) || !(s.AgentHeight > 0.0f) ||
-        !(s.AgentRadius >= 0.0f) || !(s.AgentMaxClimb >= 0.0f) || !(s.TileSize >= s.CellSize * 16)) {
-        result.Error = "cell sizes and agent height must be positive, radius and climb not negative, "
-                       "and a tile at least 16 cells wide";
+        !(s.AgentRadius >= 0.0f) || !(s.AgentMaxClimb >= 0.0f) ||
+        !(s.TileSize >= s.CellSize * 16)) {
+        result.Error =
+            "cell sizes and agent height must be positive, radius and climb not negative, "
+            "and a tile at least 16 cells wide";
         return result;
     }
 
@@ -307,8 +311,9 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
     {
         BuildContext ctx;
         in.areas.assign(in.triBounds.size(), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&ctx, s.AgentMaxSlope, in.verts.data(), static_cast<int>(in.verts.size() / 3),
-                                in.tris.data(), static_cast<int>(in.areas.size()), in.areas.data());
+        rcMarkWalkableTriangles(&ctx, s.AgentMaxSlope, in.verts.data(),
+                                static_cast<int>(in.verts.size() / 3), in.tris.data(),
+                                static_cast<int>(in.areas.size()), in.areas.data());
     }
     for (const auto& box : obstacles) {
         if (!Finite(box)) continue;
@@ -357,13 +362,15 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
     int tileBits = 0;
     while ((1 << tileBits) < tileCount) ++tileBits;
     if (tileBits > 14) {
-        result.Error = "the floors need " + std::to_string(tileCount) + " tiles; raise the tile size";
+        result.Error =
+            "the floors need " + std::to_string(tileCount) + " tiles; raise the tile size";
         return result;
     }
 
     std::vector<TileOutput> tiles(static_cast<size_t>(tileCount));
-    int threads = s.BuildThreads > 0 ? s.BuildThreads
-                                     : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    int threads = s.BuildThreads > 0
+                      ? s.BuildThreads
+                      : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
     threads = std::min(threads, tileCount);
     RunTiles(tileCount, threads, [&](int i) {
         tiles[static_cast<size_t>(i)] = BuildTile(in, s, cfg, i % tilesX, i / tilesX);

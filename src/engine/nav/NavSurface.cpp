@@ -29,8 +29,9 @@ constexpr float ArrivalTolerance = 0.05f;
 // Moves of the transform smaller than this are rounding, not somebody placing the agent.
 constexpr float MovedEpsilon = 1e-3f;
 constexpr int MaxPathPolys = 512;
-// The longest corridor a crowd agent can hold (dtCrowd sizes them so).
-constexpr int CorridorPolys = 256;
+// A crowd agent's corridor holds fewer than 256 polygons (dtCrowd sizes them so); a longer
+// plan is cut short and the crowd replans the rest on the way.
+constexpr int CorridorPolys = 255;
 constexpr int MaxQueryNodes = 4096;
 
 // How an agent treats the agents around it, chosen each frame from their priorities.
@@ -56,7 +57,9 @@ float Distance2D(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string Describe(const glm::vec3& p) {
     char text[96];
@@ -208,7 +211,8 @@ void NavSurface::MakeCrowd() {
     float maxRadius = BuildSettings.AgentRadius;
     for (const NavAgent* agent : agents) maxRadius = std::max(maxRadius, agent->radius);
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(std::max(1, MaxAgents), std::max(maxRadius, 0.01f), runtime->mesh.get())) {
+    if (!crowd ||
+        !crowd->init(std::max(1, MaxAgents), std::max(maxRadius, 0.01f), runtime->mesh.get())) {
         Log::Error("NavSurface: no memory for a crowd of " + std::to_string(MaxAgents) + " agents");
         return;
     }
@@ -239,7 +243,8 @@ bool NavSurface::Nearest(const glm::vec3& point, const glm::vec3& extents, unsig
     if (!runtime || !runtime->query || !Finite(point)) return false;
     dtPolyRef found = 0;
     float p[3];
-    if (dtStatusFailed(runtime->query->findNearestPoly(&point.x, &extents.x, &runtime->filter, &found, p)))
+    if (dtStatusFailed(
+            runtime->query->findNearestPoly(&point.x, &extents.x, &runtime->filter, &found, p)))
         return false;
     ref = found;
     nearest = ToVec(p);
@@ -276,11 +281,13 @@ void NavSurface::Join(NavAgent* agent, const glm::vec3& position, bool quiet) {
     agent->velocity = glm::vec3(0.0f);
     if (agent->updatePosition) transform->SetPosition(snapped);
     agent->syncedPosition = transform->Position();
-    if (agent->travel == NavAgent::Travel::Moving || agent->travel == NavAgent::Travel::Waiting) Issue(agent);
+    if (agent->travel == NavAgent::Travel::Moving || agent->travel == NavAgent::Travel::Waiting)
+        Issue(agent);
 }
 
 void NavSurface::Leave(NavAgent* agent) {
-    if (agent->crowdIndex >= 0 && runtime && runtime->crowd) runtime->crowd->removeAgent(agent->crowdIndex);
+    if (agent->crowdIndex >= 0 && runtime && runtime->crowd)
+        runtime->crowd->removeAgent(agent->crowdIndex);
     agent->crowdIndex = -1;
     agent->velocity = glm::vec3(0.0f);
 }
@@ -314,14 +321,15 @@ void NavSurface::PlanNow(NavAgent* agent, unsigned int targetRef, const glm::vec
     dtPolyRef path[CorridorPolys];
     int count = 0;
     const dtPolyRef startRef = ag->corridor.getFirstPoly();
-    if (dtStatusFailed(runtime->query->findPath(startRef, targetRef, ag->npos, &target.x, &runtime->filter, path,
-                                                &count, CorridorPolys)) ||
+    if (dtStatusFailed(runtime->query->findPath(startRef, targetRef, ag->npos, &target.x,
+                                                &runtime->filter, path, &count, CorridorPolys)) ||
         count == 0 || path[0] != startRef)
         return;
     float end[3] = {target.x, target.y, target.z};
     const bool partial = path[count - 1] != targetRef;
     // A path that falls short ends at the point of its last polygon nearest to the goal.
-    if (partial && dtStatusFailed(runtime->query->closestPointOnPoly(path[count - 1], &target.x, end, nullptr)))
+    if (partial && dtStatusFailed(runtime->query->closestPointOnPoly(path[count - 1], &target.x,
+                                                                     end, nullptr)))
         return;
     ag->corridor.setCorridor(end, path, count);
     ag->boundary.reset();
@@ -330,8 +338,9 @@ void NavSurface::PlanNow(NavAgent* agent, unsigned int targetRef, const glm::vec
     ag->targetReplan = false;
     ag->targetReplanTime = 0.0f;
     ag->targetPathqRef = DT_PATHQ_INVALID;
-    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
-                                            DT_CROWDAGENT_MAX_CORNERS, runtime->query.get(), &runtime->filter);
+    ag->ncorners =
+        ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                 DT_CROWDAGENT_MAX_CORNERS, runtime->query.get(), &runtime->filter);
 }
 
 dtCrowdAgentParams NavSurface::ParamsFor(const NavAgent* agent, int profile) {
@@ -380,7 +389,8 @@ int NavSurface::ProfileFor(const NavAgent* agent) const {
     const dtCrowdAgent* self = runtime->crowd->getAgent(agent->crowdIndex);
     bool moreImportant = false, equal = false;
     for (int i = 0; i < self->nneis; ++i) {
-        const auto* other = static_cast<const NavAgent*>(runtime->crowd->getAgent(self->neis[i].idx)->params.userData);
+        const auto* other = static_cast<const NavAgent*>(
+            runtime->crowd->getAgent(self->neis[i].idx)->params.userData);
         if (!other) continue;
         moreImportant = moreImportant || other->avoidancePriority < agent->avoidancePriority;
         equal = equal || other->avoidancePriority == agent->avoidancePriority;
@@ -404,7 +414,8 @@ void NavSurface::Step(float deltaTime) {
 
 void NavSurface::BeforeStep(NavAgent* agent) {
     const glm::vec3 position = agent->GetTransform()->Position();
-    const bool moved = glm::any(glm::greaterThan(glm::abs(position - agent->syncedPosition), glm::vec3(MovedEpsilon)));
+    const bool moved = glm::any(
+        glm::greaterThan(glm::abs(position - agent->syncedPosition), glm::vec3(MovedEpsilon)));
     if (agent->crowdIndex < 0) {
         // Off the surface: try again once somebody has put it somewhere else.
         if (moved) Join(agent, position, false);
@@ -412,8 +423,8 @@ void NavSurface::BeforeStep(NavAgent* agent) {
     } else if (agent->updatePosition && moved) {
         // Placed by hand: the crowd has no teleport, so it is taken out and put back.
         if (!WarpAgent(agent, position)) {
-            Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "' was moved to " + Describe(position) +
-                         ", away from the surface; it stays where it was");
+            Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "' was moved to " +
+                         Describe(position) + ", away from the surface; it stays where it was");
         }
         if (agent->crowdIndex < 0) return;
     }
@@ -450,7 +461,8 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
                 // The crowd leaves the corners of a finished path in place; a new path must
                 // not be judged by them.
                 editable->ncorners = 0;
-                for (float* v : {editable->vel, editable->nvel, editable->dvel}) v[0] = v[1] = v[2] = 0.0f;
+                for (float* v : {editable->vel, editable->nvel, editable->dvel})
+                    v[0] = v[1] = v[2] = 0.0f;
                 agent->arrivedDistance = left;
                 if (left > agent->stoppingDistance) {
                     editable->npos[0] = end.x;
@@ -479,7 +491,8 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
         float delta = std::remainder(wanted - current, 360.0f);
         const float maxTurn = agent->angularSpeed * deltaTime;
         delta = std::clamp(delta, -maxTurn, maxTurn);
-        transform->SetRotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0.0f, 1.0f, 0.0f)));
+        transform->SetRotation(
+            glm::angleAxis(glm::radians(current + delta), glm::vec3(0.0f, 1.0f, 0.0f)));
     }
 }
 
@@ -487,7 +500,8 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
 
 bool NavSurface::PendingOf(const NavAgent* agent) const {
     if (agent->travel == NavAgent::Travel::Waiting) return true;
-    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime || !runtime->crowd)
+    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime ||
+        !runtime->crowd)
         return false;
     const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
     const bool searching = ca->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -498,7 +512,8 @@ bool NavSurface::PendingOf(const NavAgent* agent) const {
 }
 
 bool NavSurface::HasPathOf(const NavAgent* agent) const {
-    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime || !runtime->crowd)
+    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime ||
+        !runtime->crowd)
         return false;
     const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
     return !PendingOf(agent) && ca->targetState != DT_CROWDAGENT_TARGET_FAILED &&
@@ -507,11 +522,15 @@ bool NavSurface::HasPathOf(const NavAgent* agent) const {
 
 float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
     switch (agent->travel) {
-        case NavAgent::Travel::None: return 0.0f;
-        case NavAgent::Travel::Arrived: return agent->arrivedDistance;
+        case NavAgent::Travel::None:
+            return 0.0f;
+        case NavAgent::Travel::Arrived:
+            return agent->arrivedDistance;
         case NavAgent::Travel::Waiting:
-        case NavAgent::Travel::Failed: return Infinity;
-        case NavAgent::Travel::Moving: break;
+        case NavAgent::Travel::Failed:
+            return Infinity;
+        case NavAgent::Travel::Moving:
+            break;
     }
     if (agent->crowdIndex < 0 || !runtime || !runtime->crowd || PendingOf(agent)) return Infinity;
     const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
@@ -532,7 +551,8 @@ float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
     float points[MaxCorners * 3];
     int count = 0;
     runtime->query->findStraightPath(ca->npos, ca->corridor.getTarget(), ca->corridor.getPath(),
-                                     ca->corridor.getPathCount(), points, nullptr, nullptr, &count, MaxCorners);
+                                     ca->corridor.getPathCount(), points, nullptr, nullptr, &count,
+                                     MaxCorners);
     for (int i = 0; i < count; ++i) {
         const glm::vec3 corner = ToVec(&points[i * 3]);
         total += Distance2D(from, corner);
@@ -546,7 +566,8 @@ float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
 bool NavSurface::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit) const {
     hit = NavHit{};
     if (!(maxDistance >= 0.0f) || !std::isfinite(maxDistance) || !Finite(point)) {
-        Log::Warning("NavSurface::SamplePosition: needs a finite point and a distance of 0 or more");
+        Log::Warning(
+            "NavSurface::SamplePosition: needs a finite point and a distance of 0 or more");
         return false;
     }
     unsigned int ref = 0;
@@ -574,7 +595,8 @@ bool NavSurface::Raycast(const glm::vec3& from, const glm::vec3& to, NavHit& hit
     float normal[3] = {0.0f, 0.0f, 0.0f};
     dtPolyRef path[MaxPathPolys];
     int count = 0;
-    runtime->query->raycast(startRef, &start.x, &to.x, &runtime->filter, &t, normal, path, &count, MaxPathPolys);
+    runtime->query->raycast(startRef, &start.x, &to.x, &runtime->filter, &t, normal, path, &count,
+                            MaxPathPolys);
     const bool blocked = t <= 1.0f;
     glm::vec3 end = start + (to - start) * std::min(t, 1.0f);
     if (count > 0) {
@@ -597,20 +619,21 @@ NavPathStatus NavSurface::FindPath(const glm::vec3& from, const glm::vec3& to,
         return NavPathStatus::Invalid;
     dtPolyRef path[MaxPathPolys];
     int count = 0;
-    if (dtStatusFailed(runtime->query->findPath(startRef, endRef, &start.x, &end.x, &runtime->filter, path,
-                                                &count, MaxPathPolys)) ||
+    if (dtStatusFailed(runtime->query->findPath(startRef, endRef, &start.x, &end.x,
+                                                &runtime->filter, path, &count, MaxPathPolys)) ||
         count == 0)
         return NavPathStatus::Invalid;
     const bool complete = path[count - 1] == endRef;
     if (!complete) {
         float closest[3];
-        if (dtStatusSucceed(runtime->query->closestPointOnPoly(path[count - 1], &end.x, closest, nullptr)))
+        if (dtStatusSucceed(
+                runtime->query->closestPointOnPoly(path[count - 1], &end.x, closest, nullptr)))
             end = ToVec(closest);
     }
     float points[MaxPathPolys * 3];
     int pointCount = 0;
-    runtime->query->findStraightPath(&start.x, &end.x, path, count, points, nullptr, nullptr, &pointCount,
-                                     MaxPathPolys);
+    runtime->query->findStraightPath(&start.x, &end.x, path, count, points, nullptr, nullptr,
+                                     &pointCount, MaxPathPolys);
     for (int i = 0; i < pointCount; ++i) corners.push_back(ToVec(&points[i * 3]));
     return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
 }

@@ -33,7 +33,7 @@ struct NavHit {
 };
 
 enum class NavPathStatus {
-    Invalid,   // no surface, or one of the ends is not near any polygon
-    Partial,   // the path stops at the reachable point closest to the goal
+    Invalid,  // no surface, or one of the ends is not near any polygon
+    Partial,  // the path stops at the reachable point closest to the goal
     Complete,
 };

@@ -54,7 +54,9 @@ bool OnAny(const std::vector<ConvexPolygon>& polygons, const glm::vec2& p) {
 
 }  // namespace
 
-bool CharacterMover::Move(const glm::vec3& displacement) { return MoveOnGround(displacement, false); }
+bool CharacterMover::Move(const glm::vec3& displacement) {
+    return MoveOnGround(displacement, false);
+}
 
 bool CharacterMover::SimpleMove(const glm::vec3& velocity) {
     const float dt = Time::DeltaTime();
@@ -63,8 +65,10 @@ bool CharacterMover::SimpleMove(const glm::vec3& velocity) {
 }
 
 bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
-    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
-        Log::Warning("CharacterMover.Move: '" + GetGameObject()->Name() + "' was given a displacement that is not finite");
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
+        !std::isfinite(displacement.z)) {
+        Log::Warning("CharacterMover.Move: '" + GetGameObject()->Name() +
+                     "' was given a displacement that is not finite");
         return false;
     }
     Transform* transform = GetTransform();
@@ -83,8 +87,8 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
             if (!box || box->IsTrigger || box->IsMoving()) continue;
             const WorldShape boxShape = box->GetWorldShape();
             const Aabb bounds = boxShape.Bounds();
-            if (bounds.Max.x < start.x - reach || bounds.Min.x > start.x + reach || bounds.Max.z < start.y - reach ||
-                bounds.Min.z > start.y + reach)
+            if (bounds.Max.x < start.x - reach || bounds.Min.x > start.x + reach ||
+                bounds.Max.z < start.y - reach || bounds.Min.z > start.y + reach)
                 continue;
             const float top = bounds.Max.y;
             if (top <= feet + StepOffset + 1e-4f) {
@@ -146,10 +150,10 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
         if (into < 0.0f) rest -= first->Normal * into;
         d = rest;
     }
-    if (glm::dot(d, d) > 1e-12f) cut = true;
 
     const bool clear = Depenetrate(around.Blockers, radius, p);
-    if (!clear || (onFloor && !OnAny(around.Floors, p)) || (inBounds && !around.Bounds->Contains(p, 1e-3f))) {
+    if (!clear || (onFloor && !OnAny(around.Floors, p)) ||
+        (inBounds && !around.Bounds->Contains(p, 1e-3f))) {
         p = clearStart;
         cut = true;
     }

@@ -19,7 +19,9 @@ std::vector<Registration>& Registrations() {
     return list;
 }
 
-bool KeyLess(uint64_t a1, uint64_t a2, uint64_t b1, uint64_t b2) { return a1 < b1 || (a1 == b1 && a2 < b2); }
+bool KeyLess(uint64_t a1, uint64_t a2, uint64_t b1, uint64_t b2) {
+    return a1 < b1 || (a1 == b1 && a2 < b2);
+}
 
 }  // namespace
 
@@ -42,13 +44,12 @@ PhysicsWorld* PhysicsWorld::Current() { return CurrentShared().get(); }
 
 void PhysicsWorld::SetMapBounds(const glm::vec2& min, const glm::vec2& max) {
     if (!(min.x < max.x && min.y < max.y)) {
-        Log::Warning("PhysicsWorld.SetMapBounds: the minimum corner must lie below the maximum on both axes");
+        Log::Warning(
+            "PhysicsWorld.SetMapBounds: the minimum must lie below the maximum on both axes");
         return;
     }
     mapBounds = Rect{min, max};
 }
-
-// --- registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider* collider) {
     const uint64_t id = collider->InstanceId();
@@ -112,14 +113,13 @@ const GameObject* PhysicsWorld::BodyOf(const Collider* collider) const {
     return nullptr;
 }
 
-// --- contacts --------------------------------------------------------------------------------
-
 size_t PhysicsWorld::Find(uint64_t first, uint64_t second) const {
     auto it = std::lower_bound(contacts.begin(), contacts.end(), std::make_pair(first, second),
                                [](const Contact& c, const std::pair<uint64_t, uint64_t>& key) {
                                    return KeyLess(c.First, c.Second, key.first, key.second);
                                });
-    if (it != contacts.end() && it->First == first && it->Second == second) return size_t(it - contacts.begin());
+    if (it != contacts.end() && it->First == first && it->Second == second)
+        return size_t(it - contacts.begin());
     return contacts.size();
 }
 
@@ -131,9 +131,10 @@ bool PhysicsWorld::AreTouching(const Collider* a, const Collider* b) const {
 }
 
 void PhysicsWorld::Insert(Contact contact) {
-    auto it = std::lower_bound(contacts.begin(), contacts.end(), contact, [](const Contact& a, const Contact& b) {
-        return KeyLess(a.First, a.Second, b.First, b.Second);
-    });
+    auto it = std::lower_bound(contacts.begin(), contacts.end(), contact,
+                               [](const Contact& a, const Contact& b) {
+                                   return KeyLess(a.First, a.Second, b.First, b.Second);
+                               });
     contacts.insert(it, std::move(contact));
 }
 
@@ -163,16 +164,13 @@ void PhysicsWorld::FindPairs(std::vector<Contact>& out) {
 
     // Sort and sweep along x. Still volumes are only ever compared with moving ones, so the
     // many regions and walls of a map cost nothing against each other.
-    order.resize(proxies.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        const Proxy& pa = proxies[a];
-        const Proxy& pb = proxies[b];
-        if (pa.Bounds.Min.x != pb.Bounds.Min.x) return pa.Bounds.Min.x < pb.Bounds.Min.x;
-        return pa.Id < pb.Id;
+    sweep.clear();
+    for (uint32_t i = 0; i < proxies.size(); ++i)
+        sweep.push_back({proxies[i].Bounds.Min.x, proxies[i].Bounds.Max.x, i});
+    std::sort(sweep.begin(), sweep.end(), [this](const SweepEntry& a, const SweepEntry& b) {
+        if (a.MinX != b.MinX) return a.MinX < b.MinX;
+        return proxies[a.Index].Id < proxies[b.Index].Id;
     });
-    stillActive.clear();
-    movingActive.clear();
     auto test = [&](const Proxy& a, const Proxy& b) {
         if (!Qualifies(a, b) || !a.Bounds.Overlaps(b.Bounds)) return;
         if (!Shapes::Overlap(a.Shape, b.Shape)) return;
@@ -180,22 +178,24 @@ void PhysicsWorld::FindPairs(std::vector<Contact>& out) {
         const Proxy& hi = a.Id < b.Id ? b : a;
         out.push_back({lo.Id, hi.Id, Ref<Collider>(lo.Volume), Ref<Collider>(hi.Volume)});
     };
-    for (uint32_t index : order) {
-        const Proxy& p = proxies[index];
-        const float minX = p.Bounds.Min.x;
-        auto finished = [&](uint32_t j) { return proxies[j].Bounds.Max.x < minX; };
+    movingActive.clear();
+    stillActive.clear();
+    for (const SweepEntry& entry : sweep) {
+        auto finished = [&entry](const SweepEntry& other) { return other.MaxX < entry.MinX; };
         std::erase_if(movingActive, finished);
         std::erase_if(stillActive, finished);
-        for (uint32_t j : movingActive) test(p, proxies[j]);
+        const Proxy& p = proxies[entry.Index];
+        for (const SweepEntry& other : movingActive) test(p, proxies[other.Index]);
         if (p.Moving) {
-            for (uint32_t j : stillActive) test(p, proxies[j]);
-            movingActive.push_back(index);
+            for (const SweepEntry& other : stillActive) test(p, proxies[other.Index]);
+            movingActive.push_back(entry);
         } else {
-            stillActive.push_back(index);
+            stillActive.push_back(entry);
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const Contact& a, const Contact& b) { return KeyLess(a.First, a.Second, b.First, b.Second); });
+    std::sort(out.begin(), out.end(), [](const Contact& a, const Contact& b) {
+        return KeyLess(a.First, a.Second, b.First, b.Second);
+    });
 }
 
 void PhysicsWorld::Step() {
@@ -209,10 +209,11 @@ void PhysicsWorld::Step() {
     size_t j = 0;
     while (i < contacts.size() || j < found.size()) {
         if (j == found.size() ||
-            (i < contacts.size() && KeyLess(contacts[i].First, contacts[i].Second, found[j].First, found[j].Second))) {
+            (i < contacts.size() &&
+             KeyLess(contacts[i].First, contacts[i].Second, found[j].First, found[j].Second))) {
             ended.push_back(std::move(contacts[i++]));
-        } else if (i == contacts.size() ||
-                   KeyLess(found[j].First, found[j].Second, contacts[i].First, contacts[i].Second)) {
+        } else if (i == contacts.size() || KeyLess(found[j].First, found[j].Second,
+                                                   contacts[i].First, contacts[i].Second)) {
             began.push_back(std::move(found[j++]));
         } else {
             kept.push_back(std::move(contacts[i++]));
@@ -226,7 +227,8 @@ void PhysicsWorld::Step() {
         Collider* a = c.A.Get();
         Collider* b = c.B.Get();
         // A call made for an earlier pair may have switched either side off since.
-        if (!a || !b || !IsRegistered(a) || !IsRegistered(b) || Find(c.First, c.Second) < contacts.size())
+        if (!a || !b || !IsRegistered(a) || !IsRegistered(b) ||
+            Find(c.First, c.Second) < contacts.size())
             continue;
         enteringFirst = c.First;
         enteringSecond = c.Second;

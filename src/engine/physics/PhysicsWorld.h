@@ -97,11 +97,16 @@ private:
     std::vector<Ref<Collider>> colliders;  // sorted by instance id
     std::vector<uint64_t> colliderIds;
     std::unordered_map<const GameObject*, int> bodies;  // enabled Rigidbodies and movers per object
-    std::vector<Contact> contacts;  // sorted by (First, Second)
+    std::vector<Contact> contacts;                      // sorted by (First, Second)
     std::vector<Proxy> proxies;
-    std::vector<uint32_t> order;
-    std::vector<uint32_t> movingActive;
-    std::vector<uint32_t> stillActive;
+    struct SweepEntry {
+        float MinX;
+        float MaxX;
+        uint32_t Index;  // into proxies
+    };
+    std::vector<SweepEntry> sweep;
+    std::vector<SweepEntry> movingActive;
+    std::vector<SweepEntry> stillActive;
     // The contact whose enter calls are being made; if it ends meanwhile, its exit calls wait
     // until everyone has heard the enter.
     uint64_t enteringFirst = 0;

@@ -45,7 +45,9 @@ ConvexPolygon ConvexPolygon::Hull(std::span<const glm::vec2> input) {
     });
     // Points closer than a tenth of a millimetre are one point.
     pts.erase(std::unique(pts.begin(), pts.end(),
-                          [](const glm::vec2& a, const glm::vec2& b) { return glm::distance(a, b) < 1e-4f; }),
+                          [](const glm::vec2& a, const glm::vec2& b) {
+                              return glm::distance(a, b) < 1e-4f;
+                          }),
               pts.end());
     ConvexPolygon poly;
     if (pts.size() < 2) return poly;
@@ -116,7 +118,8 @@ float ConvexPolygon::SignedDistance(const glm::vec2& p, glm::vec2* away) const {
     return best;
 }
 
-std::optional<Hit> SweepCircle(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d, float radius) {
+std::optional<Hit> SweepCircle(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d,
+                               float radius) {
     if (polygon.Empty() || glm::dot(d, d) <= 0.0f) return std::nullopt;
     // Penetration tolerated as touching; deeper overlaps are resolved by pushing out instead.
     constexpr float slop = 1e-4f;
@@ -163,12 +166,14 @@ std::optional<Hit> SweepCircle(const ConvexPolygon& polygon, const glm::vec2& p,
     return best;
 }
 
-float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d, glm::vec2* normal) {
+float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d,
+                    glm::vec2* normal) {
     float best = std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < polygon.Points.size(); ++i) {
         const float leaving = glm::dot(polygon.Normals[i], d);
         if (leaving <= 0.0f) continue;
-        const float t = std::max(0.0f, (polygon.Offsets[i] - glm::dot(polygon.Normals[i], p)) / leaving);
+        const float t =
+            std::max(0.0f, (polygon.Offsets[i] - glm::dot(polygon.Normals[i], p)) / leaving);
         if (t < best) {
             best = t;
             if (normal) *normal = polygon.Normals[i];
@@ -177,8 +182,8 @@ float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm:
     return best;
 }
 
-float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p, const glm::vec2& d,
-                         glm::vec2* normal) {
+float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p,
+                         const glm::vec2& d, glm::vec2* normal) {
     // Walk along the move: of the polygons covering the current point, the one that carries it
     // furthest decides where the walk goes on; it stops where none carries it any further.
     float t = 0.0f;

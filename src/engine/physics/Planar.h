@@ -35,22 +35,24 @@ struct ConvexPolygon {
 };
 
 struct Hit {
-    float T = 0.0f;  // fraction of the move
+    float T = 0.0f;          // fraction of the move
     glm::vec2 Normal{0.0f};  // unit, pointing back towards where the mover may go
 };
 
 // The first time in [0, 1] at which a circle of `radius` moving from p by d touches the polygon.
 // Only approaching contacts count, so a circle resting against an edge may slide along it or
 // leave. A circle already overlapping the polygon hits at 0 when it moves further in.
-std::optional<Hit> SweepCircle(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d, float radius);
+std::optional<Hit> SweepCircle(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d,
+                               float radius);
 
 // For p inside the polygon: the largest t for which p + d * t is still inside (may exceed 1),
 // and the outward normal of the edge it leaves by.
-float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d, glm::vec2* normal);
+float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm::vec2& d,
+                    glm::vec2* normal);
 
 // The same for a union of polygons: how far along d the point stays covered by one or another.
 // Returns a value of at least 1 when it stays covered for the whole move; p must be covered.
-float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p, const glm::vec2& d,
-                         glm::vec2* normal);
+float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p,
+                         const glm::vec2& d, glm::vec2* normal);
 
 }  // namespace Planar

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-WorldShape WorldShape::MakeBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents) {
+WorldShape WorldShape::MakeBox(const glm::vec3& center, const glm::mat3& axes,
+                               const glm::vec3& halfExtents) {
     WorldShape s;
     s.Type = Kind::Box;
     s.Center = center;
@@ -122,12 +123,13 @@ float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const Wo
         if (d[i] == 0.0f) continue;
         for (float side : {-h[i], h[i]}) {
             const float t = (side - p[i]) / d[i];
-
+            if (t > 0.0f && t < 1.0f) breaks[count++] = t;
         }
     }
     breaks[count++] = 1.0f;
     for (int i = 1; i < count; ++i)  // at most eight: insertion sort
-        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j) std::swap(breaks[j], breaks[j - 1]);
+        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j)
+            std::swap(breaks[j], breaks[j - 1]);
 
     float best = std::min(distance2(0.0f), distance2(1.0f));
     for (int k = 0; k + 1 < count; ++k) {
@@ -166,7 +168,8 @@ bool BoxBoxOverlap(const WorldShape& a, const WorldShape& b) {
             absR[i][j] = std::abs(r[i][j]) + epsilon;
         }
     const glm::vec3 delta = b.Center - a.Center;
-    const float t[3] = {glm::dot(delta, a.Axes[0]), glm::dot(delta, a.Axes[1]), glm::dot(delta, a.Axes[2])};
+    const float t[3] = {glm::dot(delta, a.Axes[0]), glm::dot(delta, a.Axes[1]),
+                        glm::dot(delta, a.Axes[2])};
     const glm::vec3& ea = a.HalfExtents;
     const glm::vec3& eb = b.HalfExtents;
 

@@ -28,7 +28,8 @@ struct WorldShape {
     glm::vec3 B{0.0f};
     float Radius = 0.0f;
 
-    static WorldShape MakeBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents);
+    static WorldShape MakeBox(const glm::vec3& center, const glm::mat3& axes,
+                              const glm::vec3& halfExtents);
     static WorldShape MakeSphere(const glm::vec3& center, float radius);
     static WorldShape MakeCapsule(const glm::vec3& a, const glm::vec3& b, float radius);
 

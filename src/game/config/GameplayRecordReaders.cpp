@@ -6,15 +6,6 @@
 
 using nlohmann::json;
 
-namespace {
-bool AtLeast(RecordReader& rec, std::string_view key, int value, int minimum) {
-    return CheckAtLeast(rec, key, value, minimum);
-}
-bool NotNegative(RecordReader& rec, std::string_view key, float value) {
-    return CheckNotNegative(rec, key, value);
-}
-}  // namespace
-
 void ReadSiteBase(RecordReader& rec, SiteConfig& out) {
     rec.Optional("Icon", out.Icon);
     rec.Optional("ObjectPrefab", out.ObjectPrefab);
@@ -51,8 +42,8 @@ void ReadRecord(RecordReader& rec, AnimalConfig& out) {
     rec.Optional("StaminaDuration", out.StaminaDuration);
     rec.Optional("PooReleaseDurationMinMax", out.PooReleaseDurationMinMax);
     rec.Optional("EatDuration", out.EatDuration);
-    NotNegative(rec, "StaminaDuration", out.StaminaDuration);
-    NotNegative(rec, "EatDuration", out.EatDuration);
+    CheckNotNegative(rec, "StaminaDuration", out.StaminaDuration);
+    CheckNotNegative(rec, "EatDuration", out.EatDuration);
 }
 
 void ReadRecord(RecordReader& rec, VisitorConfig& out) {
@@ -62,7 +53,7 @@ void ReadRecord(RecordReader& rec, VisitorConfig& out) {
     rec.Optional("SpawnProbability", out.SpawnProbability);
     rec.Optional("ProfitMultiplier", out.ProfitMultiplier);
     rec.Optional("ZooSiteVisitCountMinMax", out.ZooSiteVisitCountMinMax);
-    NotNegative(rec, "SpawnProbability", out.SpawnProbability);
+    CheckNotNegative(rec, "SpawnProbability", out.SpawnProbability);
 }
 
 void ReadRecord(RecordReader& rec, PlayerConfig& out) {
@@ -123,7 +114,7 @@ void ReadRecord(RecordReader& rec, UnlockableWrapperSiteConfig& out) { ReadSiteB
 void ReadRecord(RecordReader& rec, AnimalUnlockInfoEntry& out) {
     rec.Optional("Price", out.Price);
     rec.Optional("UseAds", out.UseAds);
-    AtLeast(rec, "Price", out.Price, 0);
+    CheckAtLeast(rec, "Price", out.Price, 0);
 }
 
 void ReadRecord(RecordReader& rec, ZoneConfig& out) {
@@ -133,10 +124,10 @@ void ReadRecord(RecordReader& rec, ZoneConfig& out) {
     rec.Optional("IncomeMultipler", out.IncomeMultipler);
     rec.Optional("MoneyAmountPerUnitItem", out.MoneyAmountPerUnitItem);
     rec.Optional("BaselinePrice", out.BaselinePrice);
-    AtLeast(rec, "IncomeMultipler", out.IncomeMultipler, 1);
-    AtLeast(rec, "MoneyAmountPerUnitItem", out.MoneyAmountPerUnitItem, 1);
+    CheckAtLeast(rec, "IncomeMultipler", out.IncomeMultipler, 1);
+    CheckAtLeast(rec, "MoneyAmountPerUnitItem", out.MoneyAmountPerUnitItem, 1);
     // Unlock regions divide by it.
-    AtLeast(rec, "BaselinePrice", out.BaselinePrice, 1);
+    CheckAtLeast(rec, "BaselinePrice", out.BaselinePrice, 1);
 }
 
 void ReadRecord(RecordReader& rec, StaffUpgradeConfigEntry& out) {
@@ -160,7 +151,7 @@ std::shared_ptr<const StaffConfig> ReadStaffKind(RecordReader& rec) {
         rec.Optional("Icon", c.Icon);
         rec.Optional("ObjectPrefab", c.ObjectPrefab);
         rec.Optional("IdlePointStayDuration", c.IdlePointStayDuration);
-        NotNegative(rec, "IdlePointStayDuration", c.IdlePointStayDuration);
+        CheckNotNegative(rec, "IdlePointStayDuration", c.IdlePointStayDuration);
     };
     if (kind == "FeedStaff") {
         auto c = std::make_shared<FeedStaffConfig>();
@@ -305,8 +296,8 @@ bool ReadGameplayFile(ConfigReader& reader, const json& root, GameplayConfig& ou
                  out.PopupRatingFirstTimeShowRequiredProgressLevel);
     rec.Optional("DeliveryTruckSpawnRequiredProgressLevel",
                  out.DeliveryTruckSpawnRequiredProgressLevel);
-    AtLeast(rec, "GiftWaitTime", out.GiftWaitTime, 1);
-    NotNegative(rec, "FoodDeliveryInterval", out.FoodDeliveryInterval);
+    CheckAtLeast(rec, "GiftWaitTime", out.GiftWaitTime, 1);
+    CheckNotNegative(rec, "FoodDeliveryInterval", out.FoodDeliveryInterval);
     if (!rec.Ok()) return false;
     // An animal is fed its food, which must exist as an item.
     for (size_t i = 0; i < out.Animal.animalConfigs.size(); ++i)

@@ -195,7 +195,10 @@ private:
         rec.Optional("ProductionLimit", c->ProductionLimit);
         rec.Required("ProductionIntervalUpgradeConfig", c->ProductionIntervalUpgradeConfig);
         CheckAtLeast(rec, "ProductionLimit", c->ProductionLimit, 1);
-        return rec.Ok() && AddProduction(rec, std::move(c));
+        if (!rec.Ok()) return false;
+        // Chicken places are tracked in a 32-bit set.
+        if (c->ProductionLimit > 32) return rec.Fail("ProductionLimit", "at most 32 chickens fit");
+        return AddProduction(rec, std::move(c));
     }
 
     bool ReadStaffSite(RecordReader& rec) {

@@ -22,9 +22,12 @@ class AxisReader : public Component {
 public:
     std::vector<std::pair<float, float>> Seen;
     bool Agreed = true;
-    void Update() override { Seen.emplace_back(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")); }
+    void Update() override {
+        Seen.emplace_back(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    }
     void LateUpdate() override {
-        Agreed = Agreed && Seen.back() == std::make_pair(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+        Agreed = Agreed && Seen.back() == std::make_pair(Input::GetAxis("Horizontal"),
+                                                         Input::GetAxis("Vertical"));
     }
 };
 
@@ -40,7 +43,9 @@ protected:
         source->Next.Vertical = v;
         source->Next.StickEngaged = h != 0.0f || v != 0.0f;
     }
-    std::pair<float, float> Axes() const { return {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")}; }
+    std::pair<float, float> Axes() const {
+        return {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
+    }
 };
 
 TEST_F(InputTest, AScriptDrivesTheAxesAtFrameTimes) {
@@ -102,11 +107,11 @@ TEST_F(InputTest, AHiddenJoystickReadsZeroUntilShown) {
 
 TEST_F(InputTest, TheSourcePushedFurthestWinsOnEachAxisAndValuesAreClamped) {
     auto* other = static_cast<ManualSource*>(Input::AddSource(std::make_unique<ManualSource>()));
-    Stick(0.3f, 0.9f);
-    other->Next.Horizontal = -4.0f;
-    other->Next.Vertical = 0.2f;
+    Stick(-0.8f, 0.2f);
+    other->Next.Horizontal = 0.5f;
+    other->Next.Vertical = -4.0f;
     app.Frame();
-    EXPECT_EQ(Axes(), std::make_pair(-1.0f, 0.9f));
+    EXPECT_EQ(Axes(), std::make_pair(-0.8f, -1.0f));
 }
 
 TEST_F(InputTest, AnUnknownAxisReadsZeroWithOneWarning) {

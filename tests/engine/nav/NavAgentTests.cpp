@@ -40,12 +40,14 @@ TEST_F(NavAgentTests, WalksAroundAWallAndStopsWithinItsStoppingDistance) {
     bool enteredWall = false;
     float widest = 0.0f;
     glm::vec3 lastHeading{0.0f};
-    const int frames = RunUntil([&] { return Reached(agent); }, 2 * TenSeconds, [&] {
-        const glm::vec3 p = PositionOf(agent);
-        enteredWall = enteredWall || InWall(p);
-        widest = std::max(widest, std::abs(p.z));
-        if (glm::length(agent->Velocity()) > 1.0f) lastHeading = glm::normalize(agent->Velocity());
-    });
+    const int frames = RunUntil([&] { return Reached(agent); }, 2 * TenSeconds,
+                                [&] {
+                                    const glm::vec3 p = PositionOf(agent);
+                                    enteredWall = enteredWall || InWall(p);
+                                    widest = std::max(widest, std::abs(p.z));
+                                    if (glm::length(agent->Velocity()) > 1.0f)
+                                        lastHeading = glm::normalize(agent->Velocity());
+                                });
     ASSERT_LE(frames, 2 * TenSeconds) << "never arrived";
     EXPECT_FALSE(enteredWall);
     EXPECT_GE(widest, 8.0f) << "did not go round the end of the wall";
@@ -54,11 +56,13 @@ TEST_F(NavAgentTests, WalksAroundAWallAndStopsWithinItsStoppingDistance) {
 
     const glm::vec3 end = PositionOf(agent);
     EXPECT_LE(Distance2D(end, goal), 0.5f);
-    EXPECT_GT(Distance2D(end, goal), 0.3f) << "it should stop at the stopping distance, not walk on";
+    EXPECT_GT(Distance2D(end, goal), 0.3f)
+        << "it should stop at the stopping distance, not walk on";
     EXPECT_NEAR(agent->RemainingDistance(), Distance2D(end, goal), 1e-3f);
     EXPECT_FALSE(agent->HasPath());
     EXPECT_EQ(agent->Velocity(), glm::vec3(0.0f));
-    EXPECT_GT(glm::dot(agent->GetTransform()->Forward(), lastHeading), 0.95f) << "faces the way it walked";
+    EXPECT_GT(glm::dot(agent->GetTransform()->Forward(), lastHeading), 0.95f)
+        << "faces the way it walked";
 
     Run(60);
     EXPECT_EQ(PositionOf(agent), end) << "an arrived agent stays put";
@@ -67,14 +71,16 @@ TEST_F(NavAgentTests, WalksAroundAWallAndStopsWithinItsStoppingDistance) {
 TEST_F(NavAgentTests, RemainingDistanceFollowsThePathNotTheStraightLine) {
     Ground(40.0f, 40.0f);
     // A zigzag of walls: the path has more corners than the crowd looks ahead.
-    for (int i = 0; i < 4; ++i) Wall({-9.0f + 6.0f * i, 0.0f, (i % 2 == 0) ? -3.0f : 3.0f}, 1.0f, 26.0f);
+    for (int i = 0; i < 4; ++i)
+        Wall({-9.0f + 6.0f * i, 0.0f, (i % 2 == 0) ? -3.0f : 3.0f}, 1.0f, 26.0f);
     ASSERT_TRUE(surface->Rebuild());
     const glm::vec3 from{-14.0f, 0.0f, 0.0f}, to{14.0f, 0.0f, 0.0f};
     std::vector<glm::vec3> corners;
     ASSERT_EQ(surface->FindPath(from, to, corners), NavPathStatus::Complete);
     ASSERT_GT(corners.size(), 6u);
     float pathLength = 0.0f;
-    for (size_t i = 1; i < corners.size(); ++i) pathLength += Distance2D(corners[i - 1], corners[i]);
+    for (size_t i = 1; i < corners.size(); ++i)
+        pathLength += Distance2D(corners[i - 1], corners[i]);
 
     NavAgent* agent = Agent(from);
     ASSERT_TRUE(agent->SetDestination(to));
@@ -111,9 +117,9 @@ TEST_F(NavAgentTests, RebuildKeepsWalkingAgentsAndTheirDestinations) {
 
     bool entered = false;
     auto inBlock = [](const glm::vec3& p) { return std::abs(p.x) < 1.0f && std::abs(p.z) < 6.0f; };
-    const int frames = RunUntil([&] { return Reached(a) && Reached(b); }, 2 * TenSeconds, [&] {
-        entered = entered || inBlock(PositionOf(a)) || inBlock(PositionOf(b));
-    });
+    const int frames =
+        RunUntil([&] { return Reached(a) && Reached(b); }, 2 * TenSeconds,
+                 [&] { entered = entered || inBlock(PositionOf(a)) || inBlock(PositionOf(b)); });
     ASSERT_LE(frames, 2 * TenSeconds);
     EXPECT_FALSE(entered);
     EXPECT_LT(Distance2D(PositionOf(a), goalA), 0.1f);
@@ -133,7 +139,8 @@ TEST_F(NavAgentTests, RebuildSnapsAnAgentWhoseGroundWentAwayAndDropsAnUnreachabl
     Log::Capture log;
     ASSERT_TRUE(surface->Rebuild());
     EXPECT_TRUE(agent->IsOnSurface());
-    EXPECT_GE(Distance2D(PositionOf(agent), {2.0f, 0.0f, 0.0f}), 1.4f) << "pushed out to the edge of the cut";
+    EXPECT_GE(Distance2D(PositionOf(agent), {2.0f, 0.0f, 0.0f}), 1.4f)
+        << "pushed out to the edge of the cut";
     EXPECT_TRUE(log.Contains("no longer near the surface"));
     EXPECT_FALSE(agent->HasPath());
     EXPECT_FALSE(Reached(agent));
@@ -282,7 +289,8 @@ TEST_F(NavAgentTests, AgentsFromACopiedTemplateJoinWithTheirSettings) {
     NavAgent* prototype = original->AddComponent<NavAgent>();
     prototype->SetSpeed(5.0f);
     prototype->SetAvoidancePriority(20);
-    GameObject* copy = GameObject::Instantiate(original, glm::vec3(-5.0f, 0.0f, 3.0f), glm::quat(1, 0, 0, 0));
+    GameObject* copy =
+        GameObject::Instantiate(original, glm::vec3(-5.0f, 0.0f, 3.0f), glm::quat(1, 0, 0, 0));
     auto* agent = copy->GetComponent<NavAgent>();
     ASSERT_NE(agent, nullptr);
     EXPECT_EQ(surface->AgentCount(), 1);
@@ -355,6 +363,12 @@ TEST_F(NavAgentTests, UpdateFlagsLeaveTheTransformAlone) {
     EXPECT_EQ(PositionOf(agent), placed);
     EXPECT_EQ(agent->GetTransform()->Rotation(), facing);
     EXPECT_GT(agent->NextPosition().x, 2.0f) << "the crowd still moves it";
+
+    agent->SetUpdatePosition(true);
+    app.Frame();
+    EXPECT_LT(Distance2D(PositionOf(agent), agent->NextPosition()), 1e-4f);
+    EXPECT_GT(PositionOf(agent).x, 2.0f)
+        << "the transform catches up instead of warping the agent back";
 }
 
 TEST_F(NavAgentTests, NothingMovesWhileTimeStandsStill) {
@@ -411,13 +425,14 @@ TEST_P(NavAgentPriority, TheLessImportantAgentGivesWay) {
 
     float westSwerve = 0.0f, eastSwerve = 0.0f;
     int westArrived = 0, eastArrived = 0, frame = 0;
-    RunUntil([&] { return westArrived && eastArrived; }, 2 * TenSeconds, [&] {
-        ++frame;
-        westSwerve = std::max(westSwerve, std::abs(PositionOf(west).z - 0.1f));
-        eastSwerve = std::max(eastSwerve, std::abs(PositionOf(east).z + 0.1f));
-        if (!westArrived && Reached(west)) westArrived = frame;
-        if (!eastArrived && Reached(east)) eastArrived = frame;
-    });
+    RunUntil([&] { return westArrived && eastArrived; }, 2 * TenSeconds,
+             [&] {
+                 ++frame;
+                 westSwerve = std::max(westSwerve, std::abs(PositionOf(west).z - 0.1f));
+                 eastSwerve = std::max(eastSwerve, std::abs(PositionOf(east).z + 0.1f));
+                 if (!westArrived && Reached(west)) westArrived = frame;
+                 if (!eastArrived && Reached(east)) eastArrived = frame;
+             });
     ASSERT_TRUE(westArrived && eastArrived) << "both must get through";
     if (c.west == c.east) {
         EXPECT_NEAR(westSwerve, eastSwerve, 0.1f);

@@ -28,7 +28,8 @@ protected:
     }
 
     template <class T>
-    T* Box(const char* name, const glm::vec3& center, const glm::vec3& size, float yawDegrees = 0.0f) {
+    T* Box(const char* name, const glm::vec3& center, const glm::vec3& size,
+           float yawDegrees = 0.0f) {
         GameObject* object = GameObject::Create(name);
         object->GetTransform()->SetPosition(center);
         object->GetTransform()->SetEulerAngles({0.0f, yawDegrees, 0.0f});
@@ -41,9 +42,10 @@ protected:
         return Box<NavFloor>("Ground", center + glm::vec3(0.0f, -0.5f, 0.0f), {sizeX, 1.0f, sizeZ});
     }
     // A 2 m tall obstacle standing on y = 0.
-    NavObstacle* Wall(const glm::vec3& footCenter, float sizeX, float sizeZ, float yawDegrees = 0.0f) {
-        return Box<NavObstacle>("Wall", footCenter + glm::vec3(0.0f, 1.0f, 0.0f), {sizeX, 2.0f, sizeZ},
-                                yawDegrees);
+    NavObstacle* Wall(const glm::vec3& footCenter, float sizeX, float sizeZ,
+                      float yawDegrees = 0.0f) {
+        return Box<NavObstacle>("Wall", footCenter + glm::vec3(0.0f, 1.0f, 0.0f),
+                                {sizeX, 2.0f, sizeZ}, yawDegrees);
     }
     NavAgent* Agent(const glm::vec3& at, const std::string& name = "Agent") {
         GameObject* object = GameObject::Create(name);
@@ -71,7 +73,9 @@ protected:
         for (int i = 0; i < frames; ++i) app.Frame();
     }
 
-    static float Distance2D(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    static float Distance2D(const glm::vec3& a, const glm::vec3& b) {
+        return std::hypot(a.x - b.x, a.z - b.z);
+    }
     static glm::vec3 PositionOf(const NavAgent* agent) { return agent->GetTransform()->Position(); }
 };
 

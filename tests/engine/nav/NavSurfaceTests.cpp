@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "NavFixture.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -42,13 +42,14 @@ TEST_P(NavSurfaceSample, FindsOnlyOpenGround) {
 
 INSTANTIATE_TEST_SUITE_P(
     NavSurface, NavSurfaceSample,
-    ::testing::Values(SampleCase{"OpenGroundBelowPoint", {-6.0f, 1.0f, 4.0f}, 2.0f, true, {-6.0f, 0.0f, 4.0f}},
-                      SampleCase{"TooFarAbove", {-6.0f, 3.0f, 4.0f}, 2.0f, false, {}},
-                      SampleCase{"ObstacleTopIsNoIsland", {0.0f, 2.1f, 0.0f}, 1.0f, false, {}},
-                      SampleCase{"FloorUnderObstacleIsCut", {0.0f, 0.0f, 0.0f}, 2.0f, false, {}},
-                      SampleCase{"FloorUnderTallObstacleIsCut", {6.0f, 0.0f, 6.0f}, 1.2f, false, {}},
-                      SampleCase{"SnapsToEdgeGrownByRadius", {0.0f, 0.0f, 2.2f}, 1.0f, true, {0.0f, 0.0f, 2.5f}},
-                      SampleCase{"OutsideTheFloor", {12.0f, 0.0f, 0.0f}, 1.0f, false, {}}),
+    ::testing::Values(
+        SampleCase{"OpenGroundBelowPoint", {-6.0f, 1.0f, 4.0f}, 2.0f, true, {-6.0f, 0.0f, 4.0f}},
+        SampleCase{"TooFarAbove", {-6.0f, 3.0f, 4.0f}, 2.0f, false, {}},
+        SampleCase{"ObstacleTopIsNoIsland", {0.0f, 2.1f, 0.0f}, 1.0f, false, {}},
+        SampleCase{"FloorUnderObstacleIsCut", {0.0f, 0.0f, 0.0f}, 2.0f, false, {}},
+        SampleCase{"FloorUnderTallObstacleIsCut", {6.0f, 0.0f, 6.0f}, 1.2f, false, {}},
+        SampleCase{"SnapsToEdgeGrownByRadius", {0.0f, 0.0f, 2.2f}, 1.0f, true, {0.0f, 0.0f, 2.5f}},
+        SampleCase{"OutsideTheFloor", {12.0f, 0.0f, 0.0f}, 1.0f, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavSurfaceTests, RotatedObstacleCutsItsRotatedFootprint) {
@@ -67,7 +68,8 @@ TEST_F(NavSurfaceTests, PathGoesAroundAWall) {
     ASSERT_TRUE(surface->Rebuild());
 
     std::vector<glm::vec3> corners;
-    ASSERT_EQ(surface->FindPath({-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, corners), NavPathStatus::Complete);
+    ASSERT_EQ(surface->FindPath({-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, corners),
+              NavPathStatus::Complete);
     ASSERT_GE(corners.size(), 3u);
     EXPECT_NEAR(corners.front().x, -6.0f, 0.05f);
     EXPECT_NEAR(corners.back().x, 6.0f, 0.05f);
@@ -91,7 +93,8 @@ TEST_F(NavSurfaceTests, SeparateFloorsAreNotReachableAndPathsEndAtTheNearestPoin
     EXPECT_NEAR(hit.Position.y, 3.0f, 0.1f);
     EXPECT_FALSE(surface->IsReachable({0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 20.0f}));
     std::vector<glm::vec3> corners;
-    ASSERT_EQ(surface->FindPath({0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 20.0f}, corners), NavPathStatus::Partial);
+    ASSERT_EQ(surface->FindPath({0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 20.0f}, corners),
+              NavPathStatus::Partial);
     EXPECT_NEAR(corners.back().y, 0.0f, 0.1f);
     EXPECT_GT(corners.back().z, 8.5f);  // the far edge of the ground, as near as it gets
 }
@@ -153,7 +156,8 @@ TEST_F(NavSurfaceTests, QueriesBeforeTheFirstBuildFindNothing) {
     std::vector<glm::vec3> corners{{1.0f, 2.0f, 3.0f}};
     EXPECT_FALSE(surface->IsBuilt());
     EXPECT_FALSE(surface->SamplePosition({0.0f, 0.0f, 0.0f}, 5.0f, hit));
-    EXPECT_EQ(surface->FindPath({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, corners), NavPathStatus::Invalid);
+    EXPECT_EQ(surface->FindPath({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, corners),
+              NavPathStatus::Invalid);
     EXPECT_TRUE(corners.empty());
     EXPECT_TRUE(surface->Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, hit));
 }
@@ -170,18 +174,21 @@ TEST_F(NavSurfaceTests, BadSampleDistanceIsRefusedWithAWarning) {
 
 TEST_F(NavSurfaceTests, TheBuildDoesNotDependOnTheThreadCount) {
     Ground(60.0f, 60.0f);
-    for (int i = 0; i < 6; ++i) Wall({-20.0f + 8.0f * i, 0.0f, 3.0f * (i % 3)}, 2.0f, 6.0f, 15.0f * i);
+    for (int i = 0; i < 6; ++i)
+        Wall({-20.0f + 8.0f * i, 0.0f, 3.0f * (i % 3)}, 2.0f, 6.0f, 15.0f * i);
     surface->BuildSettings.TileSize = 16.0f;
     surface->BuildSettings.BuildThreads = 1;
     ASSERT_TRUE(surface->Rebuild());
     std::vector<glm::vec3> single;
-    ASSERT_EQ(surface->FindPath({-28.0f, 0.0f, -5.0f}, {28.0f, 0.0f, 7.0f}, single), NavPathStatus::Complete);
+    ASSERT_EQ(surface->FindPath({-28.0f, 0.0f, -5.0f}, {28.0f, 0.0f, 7.0f}, single),
+              NavPathStatus::Complete);
     const int polygons = surface->PolygonCount();
 
     surface->BuildSettings.BuildThreads = 4;
     ASSERT_TRUE(surface->Rebuild());
     std::vector<glm::vec3> parallel;
-    ASSERT_EQ(surface->FindPath({-28.0f, 0.0f, -5.0f}, {28.0f, 0.0f, 7.0f}, parallel), NavPathStatus::Complete);
+    ASSERT_EQ(surface->FindPath({-28.0f, 0.0f, -5.0f}, {28.0f, 0.0f, 7.0f}, parallel),
+              NavPathStatus::Complete);
     EXPECT_EQ(surface->PolygonCount(), polygons);
     ASSERT_EQ(parallel.size(), single.size());
     for (size_t i = 0; i < single.size(); ++i) EXPECT_EQ(parallel[i], single[i]);

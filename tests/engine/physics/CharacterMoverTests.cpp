@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -29,7 +30,8 @@ protected:
         GameObject* o = GameObject::Create("player");
         mover = o->AddComponent<CharacterMover>();
     }
-    BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 size, float yaw = 0.0f) {
+    BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 size,
+                     float yaw = 0.0f) {
         GameObject* o = GameObject::Create(name);
         o->GetTransform()->SetPosition(position);
         o->GetTransform()->SetEulerAngles({0, yaw, 0});
@@ -145,6 +147,7 @@ struct IgnoredCase {
     glm::vec3 size;
     bool trigger;
     bool moving;
+    friend void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MoverIgnores : public MoverTest, public ::testing::WithParamInterface<IgnoredCase> {};
@@ -204,7 +207,8 @@ TEST_F(MoverTest, RandomWalksNeverEnterAWallCrossOneOrLeaveTheFloor) {
     RandomGenerator random(7);
     for (int i = 0; i < 12; ++i)
         walls.push_back(Wall("pillar", {random.Range(-9.0f, 9.0f), random.Range(-9.0f, -1.5f)},
-                             {random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f)}, random.Range(0.0f, 180.0f)));
+                             {random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f)},
+                             random.Range(0.0f, 180.0f)));
     PlaceAt(0, -0.6f);
     auto* probe = GameObject::Create("probe")->AddComponent<CapsuleCollider>();
     probe->GetGameObject()->SetActive(false);  // only its shape is used
@@ -221,7 +225,8 @@ TEST_F(MoverTest, RandomWalksNeverEnterAWallCrossOneOrLeaveTheFloor) {
         ASSERT_LE(std::abs(p.x), 10.0f) << "left the floor at move " << i;
         ASSERT_GE(p.z, -10.0f) << "left the floor at move " << i;
         probe->GetTransform()->SetPosition(p);
-        for (BoxCollider* wall : walls) ASSERT_FALSE(probe->Overlaps(*wall)) << "inside a wall at move " << i;
+        for (BoxCollider* wall : walls)
+            ASSERT_FALSE(probe->Overlaps(*wall)) << "inside a wall at move " << i;
     }
     EXPECT_GT(cut, 100);  // the walk did meet walls and edges
 }

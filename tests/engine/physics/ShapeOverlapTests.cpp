@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -59,6 +60,7 @@ struct OverlapCase {
     Maker b;
     Pose poseB;
     bool overlaps;
+    friend void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeOverlap : public ::testing::TestWithParam<OverlapCase> {
@@ -83,47 +85,121 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OverlapCase{"SpheresTouching", Sphere(0.5f), {}, Sphere(0.5f), {{1.0f, 0, 0}}, true},
         OverlapCase{"SpheresApart", Sphere(0.5f), {}, Sphere(0.5f), {{1.01f, 0, 0}}, false},
-        OverlapCase{"SphereCentreOffset", Sphere(0.5f, {2, 0, 0}), {}, Sphere(0.5f), {{2.9f, 0, 0}}, true},
-        OverlapCase{"SphereScaledByLargestAxis", Sphere(0.5f), {{0, 0, 0}, {0, 0, 0}, {1, 3, 1}}, Sphere(0.1f),
-                    {{1.5f, 0, 0}}, true},
+        OverlapCase{
+            "SphereCentreOffset", Sphere(0.5f, {2, 0, 0}), {}, Sphere(0.5f), {{2.9f, 0, 0}}, true},
+        OverlapCase{"SphereScaledByLargestAxis",
+                    Sphere(0.5f),
+                    {{0, 0, 0}, {0, 0, 0}, {1, 3, 1}},
+                    Sphere(0.1f),
+                    {{1.5f, 0, 0}},
+                    true},
         OverlapCase{"SphereNearBoxFace", Box({2, 2, 2}), {}, Sphere(0.5f), {{1.45f, 0, 0}}, true},
-        OverlapCase{"SphereOffBoxCorner", Box({2, 2, 2}), {}, Sphere(0.5f), {{1.4f, 1.4f, 0}}, false},
-        OverlapCase{"SphereInsideBox", Box({4, 4, 4}), {}, Sphere(0.1f), {{0.5f, 0.5f, 0.5f}}, true},
-        OverlapCase{"SphereBesideTurnedBoxCorner", Box({1, 1, 1}), {{0, 0, 0}, {0, 45, 0}}, Sphere(0.1f),
-                    {{0.55f, 0, 0.55f}}, false},
-        OverlapCase{"SphereAtTurnedBoxTip", Box({1, 1, 1}), {{0, 0, 0}, {0, 45, 0}}, Sphere(0.1f),
-                    {{0.78f, 0, 0}}, true},
-        OverlapCase{"BoxStretchedByScale", Box({1, 1, 1}), {{0, 0, 0}, {0, 0, 0}, {6, 1, 1}}, Sphere(0.1f),
-                    {{3.05f, 0, 0}}, true},
+        OverlapCase{
+            "SphereOffBoxCorner", Box({2, 2, 2}), {}, Sphere(0.5f), {{1.4f, 1.4f, 0}}, false},
+        OverlapCase{
+            "SphereInsideBox", Box({4, 4, 4}), {}, Sphere(0.1f), {{0.5f, 0.5f, 0.5f}}, true},
+        OverlapCase{"SphereBesideTurnedBoxCorner",
+                    Box({1, 1, 1}),
+                    {{0, 0, 0}, {0, 45, 0}},
+                    Sphere(0.1f),
+                    {{0.55f, 0, 0.55f}},
+                    false},
+        OverlapCase{"SphereAtTurnedBoxTip",
+                    Box({1, 1, 1}),
+                    {{0, 0, 0}, {0, 45, 0}},
+                    Sphere(0.1f),
+                    {{0.78f, 0, 0}},
+                    true},
+        OverlapCase{"BoxStretchedByScale",
+                    Box({1, 1, 1}),
+                    {{0, 0, 0}, {0, 0, 0}, {6, 1, 1}},
+                    Sphere(0.1f),
+                    {{3.05f, 0, 0}},
+                    true},
         OverlapCase{"BoxesFaceToFace", Box({1, 1, 1}), {}, Box({1, 1, 1}), {{1.0f, 0, 0}}, true},
         OverlapCase{"BoxesApart", Box({1, 1, 1}), {}, Box({1, 1, 1}), {{1.02f, 0, 0}}, false},
         // Their axis-aligned bounds overlap; the turned boxes do not.
-        OverlapCase{"TurnedBoxesEdgeGap", Box({1, 1, 1}), {{0, 0, 0}, {0, 45, 0}}, Box({1, 1, 1}),
-                    {{1.2f, 0, 1.2f}, {0, 45, 0}}, false},
-        OverlapCase{"TurnedBoxTipIntoFace", Box({1, 1, 1}), {{0, 0, 0}, {0, 45, 0}}, Box({1, 1, 1}),
-                    {{1.2f, 0, 0}}, true},
-        // No face normal separates these two; only the cross product of two edges does.
-        OverlapCase{"BoxesSeparatedOnlyAcrossEdges", Box({1, 1, 1}), {}, Box({1, 1, 1}),
-                    {{1.2f, -1.0f, -0.3f}, {30, 45, 60}}, false},
-        OverlapCase{"TiltedBoxes", Box({4, 0.2f, 4}), {{0, 0, 0}, {30, 0, 0}}, Box({0.2f, 0.2f, 0.2f}),
-                    {{0, 0.5f, 0}}, false},
-        OverlapCase{"CapsuleCapAboveBox", Box({2, 2, 2}), {}, Capsule(0.5f, 3.0f), {{0, 2.45f, 0}}, true},
-        OverlapCase{"CapsuleCapClearOfBox", Box({2, 2, 2}), {}, Capsule(0.5f, 3.0f), {{0, 2.55f, 0}}, false},
-        OverlapCase{"CapsuleSideAlongBoxEdge", Box({2, 2, 2}), {}, Capsule(0.5f, 4.0f), {{1.4f, 0, 1.4f}}, false},
-        OverlapCase{"CapsuleSideTouchesBoxEdge", Box({2, 2, 2}), {}, Capsule(0.5f, 4.0f), {{1.3f, 0, 1.0f}}, true},
-        OverlapCase{"LyingCapsuleReachesSideways", Capsule(0.25f, 4.0f), {{0, 0, 0}, {0, 0, 90}}, Sphere(0.25f),
-                    {{2.2f, 0, 0}}, true},
-        OverlapCase{"LyingCapsuleIsThin", Capsule(0.25f, 4.0f), {{0, 0, 0}, {0, 0, 90}}, Sphere(0.25f),
-                    {{0, 0.6f, 0}}, false},
-        OverlapCase{"CapsulesCrossed", Capsule(0.2f, 4.0f), {}, Capsule(0.2f, 4.0f), {{0.35f, 0, 0}, {90, 0, 0}},
+        OverlapCase{"TurnedBoxesEdgeGap",
+                    Box({1, 1, 1}),
+                    {{0, 0, 0}, {0, 45, 0}},
+                    Box({1, 1, 1}),
+                    {{1.2f, 0, 1.2f}, {0, 45, 0}},
+                    false},
+        OverlapCase{"TurnedBoxTipIntoFace",
+                    Box({1, 1, 1}),
+                    {{0, 0, 0}, {0, 45, 0}},
+                    Box({1, 1, 1}),
+                    {{1.2f, 0, 0}},
                     true},
-        OverlapCase{"CapsulesParallelApart", Capsule(0.2f, 4.0f), {}, Capsule(0.2f, 4.0f), {{0.45f, 1, 0}}, false},
-        OverlapCase{"ShortCapsuleIsASphere", Capsule(0.5f, 0.4f), {}, Sphere(0.5f), {{0, 1.05f, 0}}, false}),
+        // No face normal separates these two; only the cross product of two edges does.
+        OverlapCase{"BoxesSeparatedOnlyAcrossEdges",
+                    Box({1, 1, 1}),
+                    {},
+                    Box({1, 1, 1}),
+                    {{1.2f, -1.0f, -0.3f}, {30, 45, 60}},
+                    false},
+        OverlapCase{"TiltedBoxes",
+                    Box({4, 0.2f, 4}),
+                    {{0, 0, 0}, {30, 0, 0}},
+                    Box({0.2f, 0.2f, 0.2f}),
+                    {{0, 0.5f, 0}},
+                    false},
+        OverlapCase{
+            "CapsuleCapAboveBox", Box({2, 2, 2}), {}, Capsule(0.5f, 3.0f), {{0, 2.45f, 0}}, true},
+        OverlapCase{"CapsuleCapClearOfBox",
+                    Box({2, 2, 2}),
+                    {},
+                    Capsule(0.5f, 3.0f),
+                    {{0, 2.55f, 0}},
+                    false},
+        OverlapCase{"CapsuleSideAlongBoxEdge",
+                    Box({2, 2, 2}),
+                    {},
+                    Capsule(0.5f, 4.0f),
+                    {{1.4f, 0, 1.4f}},
+                    false},
+        OverlapCase{"CapsuleSideTouchesBoxEdge",
+                    Box({2, 2, 2}),
+                    {},
+                    Capsule(0.5f, 4.0f),
+                    {{1.3f, 0, 1.0f}},
+                    true},
+        OverlapCase{"LyingCapsuleReachesSideways",
+                    Capsule(0.25f, 4.0f),
+                    {{0, 0, 0}, {0, 0, 90}},
+                    Sphere(0.25f),
+                    {{2.2f, 0, 0}},
+                    true},
+        OverlapCase{"LyingCapsuleIsThin",
+                    Capsule(0.25f, 4.0f),
+                    {{0, 0, 0}, {0, 0, 90}},
+                    Sphere(0.25f),
+                    {{0, 0.6f, 0}},
+                    false},
+        OverlapCase{"CapsulesCrossed",
+                    Capsule(0.2f, 4.0f),
+                    {},
+                    Capsule(0.2f, 4.0f),
+                    {{0.35f, 0, 0}, {90, 0, 0}},
+                    true},
+        OverlapCase{"CapsulesParallelApart",
+                    Capsule(0.2f, 4.0f),
+                    {},
+                    Capsule(0.2f, 4.0f),
+                    {{0.45f, 1, 0}},
+                    false},
+        OverlapCase{"ShortCapsuleIsASphere",
+                    Capsule(0.5f, 0.4f),
+                    {},
+                    Sphere(0.5f),
+                    {{0, 1.05f, 0}},
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SegmentBoxDistance, MatchesDenseSamplingAlongTheSegment) {
-    const WorldShape box = WorldShape::MakeBox({0.5f, 0, -0.25f}, glm::mat3_cast(Transform::EulerToQuat({20, 35, 0})),
-                                               {1.0f, 0.5f, 0.75f});
+    const WorldShape box =
+        WorldShape::MakeBox({0.5f, 0, -0.25f}, glm::mat3_cast(Transform::EulerToQuat({20, 35, 0})),
+                            {1.0f, 0.5f, 0.75f});
     const glm::mat3 toLocal = glm::transpose(box.Axes);
     auto pointDistance2 = [&](const glm::vec3& p) {
         const glm::vec3 local = toLocal * (p - box.Center);
@@ -138,7 +214,8 @@ TEST(SegmentBoxDistance, MatchesDenseSamplingAlongTheSegment) {
             b[k] = random.Range(-3.0f, 3.0f);
         }
         float sampled = pointDistance2(a);
-        for (int step = 1; step <= 4000; ++step) sampled = std::min(sampled, pointDistance2(glm::mix(a, b, step / 4000.0f)));
+        for (int step = 1; step <= 4000; ++step)
+            sampled = std::min(sampled, pointDistance2(glm::mix(a, b, step / 4000.0f)));
         const float exact = Shapes::SegmentBoxDistanceSquared(a, b, box);
         ASSERT_LE(exact, sampled + 1e-5f) << "segment " << i;
         ASSERT_NEAR(std::sqrt(exact), std::sqrt(sampled), 2e-3f) << "segment " << i;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ private:
     void Write(const char* what, Collider* other) {
         // Reading the other side must be safe in every call, exits of destroyed volumes included.
         ASSERT_TRUE(other->IsAlive());
-        journal->lines.push_back(label + ":" + what + ":" + other->Tag() + "/" + other->GetGameObject()->Name());
+        journal->lines.push_back(label + ":" + what + ":" + other->Tag() + "/" +
+                                 other->GetGameObject()->Name());
     }
     Journal* journal;
     std::string label;
@@ -88,15 +90,18 @@ TEST_F(TriggerContacts, WalkingAcrossARegionEntersOnceAndExitsOnce) {
     // The region was made first, so its side hears first.
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].first, -1.0f);
-    EXPECT_EQ(heard[0].second, (Lines{"region:Enter:Player/player", "player:Enter:InteractRegion/region"}));
+    EXPECT_EQ(heard[0].second,
+              (Lines{"region:Enter:Player/player", "player:Enter:InteractRegion/region"}));
     EXPECT_EQ(heard[1].first, 2.0f);
-    EXPECT_EQ(heard[1].second, (Lines{"region:Exit:Player/player", "player:Exit:InteractRegion/region"}));
+    EXPECT_EQ(heard[1].second,
+              (Lines{"region:Exit:Player/player", "player:Exit:InteractRegion/region"}));
 }
 
 struct PairingCase {
     const char* name;
     bool firstMoving, firstTrigger, secondMoving, secondTrigger;
     bool reports;
+    friend void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContactPairing : public TriggerContacts, public ::testing::WithParamInterface<PairingCase> {};
@@ -117,14 +122,15 @@ TEST_P(ContactPairing, NeedsAMovingSideAndATriggerSide) {
     EXPECT_EQ(journal.Take(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, ContactPairing,
-                         ::testing::Values(PairingCase{"StillTriggers", false, true, false, true, false},
-                                           PairingCase{"MovingSolidAndStillSolid", true, false, false, false, false},
-                                           PairingCase{"MovingSolidAndStillTrigger", true, false, false, true, true},
-                                           PairingCase{"MovingTriggerAndStillSolid", true, true, false, false, true},
-                                           PairingCase{"TwoMovingTriggers", true, true, true, true, true},
-                                           PairingCase{"TwoMovingSolids", true, false, true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ContactPairing,
+    ::testing::Values(PairingCase{"StillTriggers", false, true, false, true, false},
+                      PairingCase{"MovingSolidAndStillSolid", true, false, false, false, false},
+                      PairingCase{"MovingSolidAndStillTrigger", true, false, false, true, true},
+                      PairingCase{"MovingTriggerAndStillSolid", true, true, false, false, true},
+                      PairingCase{"TwoMovingTriggers", true, true, true, true, true},
+                      PairingCase{"TwoMovingSolids", true, false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerContacts, TheBodyObjectHearsItsChildVolumesButTheyNeverTouchEachOther) {
     GameObject* player = GameObject::Create("player");
@@ -139,9 +145,10 @@ TEST_F(TriggerContacts, TheBodyObjectHearsItsChildVolumesButTheyNeverTouchEachOt
     app.Frame();
     // Two contacts with the region (sensor and capsule), none between the body's own volumes.
     EXPECT_EQ(PhysicsWorld::Current()->ContactCount(), 2u);
-    EXPECT_EQ(journal.Take(), (Lines{"sensor:Enter:InteractRegion/region", "root:Enter:InteractRegion/region",
-                                     "region:Enter:Untagged/sensor", "root:Enter:InteractRegion/region",
-                                     "region:Enter:Untagged/body"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"sensor:Enter:InteractRegion/region", "root:Enter:InteractRegion/region",
+                     "region:Enter:Untagged/sensor", "root:Enter:InteractRegion/region",
+                     "region:Enter:Untagged/body"}));
 }
 
 TEST_F(TriggerContacts, AMoverIsAMovingVolumeOfItsOwn) {
@@ -151,7 +158,8 @@ TEST_F(TriggerContacts, AMoverIsAMovingVolumeOfItsOwn) {
     o->AddComponent<CharacterMover>();
     o->AddComponent<Listener>(&journal, "mover");
     app.Frame();
-    EXPECT_EQ(journal.Take(), (Lines{"region:Enter:Untagged/mover", "mover:Enter:InteractRegion/region"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"region:Enter:Untagged/mover", "mover:Enter:InteractRegion/region"}));
 }
 
 TEST_F(TriggerContacts, SeveralRegionsEnteredInOneFrameAreHeardInCreationOrder) {
@@ -161,9 +169,10 @@ TEST_F(TriggerContacts, SeveralRegionsEnteredInOneFrameAreHeardInCreationOrder) 
     Region("third", {-0.5f, 0, 0});
     journal.Take();
     WalkTo(player, 0.0f);
-    EXPECT_EQ(journal.Take(), (Lines{"first:Enter:Player/player", "player:Enter:InteractRegion/first",
-                                     "player:Enter:InteractRegion/second", "second:Enter:Player/player",
-                                     "player:Enter:InteractRegion/third", "third:Enter:Player/player"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"first:Enter:Player/player", "player:Enter:InteractRegion/first",
+                     "player:Enter:InteractRegion/second", "second:Enter:Player/player",
+                     "player:Enter:InteractRegion/third", "third:Enter:Player/player"}));
 }
 
 struct SwitchOffCase {
@@ -172,9 +181,11 @@ struct SwitchOffCase {
     std::function<void(GameObject*)> switchOn;  // empty: the region is gone for good
     Lines heard;                                // once switched off, before any further frame
     Lines heardAfterFrame;
+    friend void PrintTo(const SwitchOffCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SwitchedOffWhileOccupied : public TriggerContacts, public ::testing::WithParamInterface<SwitchOffCase> {};
+class SwitchedOffWhileOccupied : public TriggerContacts,
+                                 public ::testing::WithParamInterface<SwitchOffCase> {};
 
 TEST_P(SwitchedOffWhileOccupied, EndsTheContactWithAnExitOnTheOtherSide) {
     const SwitchOffCase& c = GetParam();
@@ -192,34 +203,46 @@ TEST_P(SwitchedOffWhileOccupied, EndsTheContactWithAnExitOnTheOtherSide) {
 
     c.switchOn(region);
     app.Frame();
-    EXPECT_EQ(journal.Take(), (Lines{"region:Enter:Player/player", "player:Enter:InteractRegion/region"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"region:Enter:Player/player", "player:Enter:InteractRegion/region"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, SwitchedOffWhileOccupied,
     ::testing::Values(
         // Disabled on its own: the region's other components are still there to hear.
-        SwitchOffCase{"ColliderDisabled", [](GameObject* r) { r->GetComponent<BoxCollider>()->SetEnabled(false); },
+        SwitchOffCase{"ColliderDisabled",
+                      [](GameObject* r) { r->GetComponent<BoxCollider>()->SetEnabled(false); },
                       [](GameObject* r) { r->GetComponent<BoxCollider>()->SetEnabled(true); },
                       {"region:Exit:Player/player", "player:Exit:InteractRegion/region"},
                       {}},
-        SwitchOffCase{"ObjectDeactivated", [](GameObject* r) { r->SetActive(false); },
-                      [](GameObject* r) { r->SetActive(true); }, {"player:Exit:InteractRegion/region"}, {}},
-        SwitchOffCase{"ParentDeactivated",
-                      [](GameObject* r) {
-                          GameObject* parent = GameObject::Create("parent");
-                          r->GetTransform()->SetParent(parent->GetTransform());
-                          parent->SetActive(false);
-                      },
-                      [](GameObject* r) { r->GetTransform()->Parent()->GetGameObject()->SetActive(true); },
+        SwitchOffCase{"ObjectDeactivated",
+                      [](GameObject* r) { r->SetActive(false); },
+                      [](GameObject* r) { r->SetActive(true); },
                       {"player:Exit:InteractRegion/region"},
                       {}},
+        SwitchOffCase{
+            "ParentDeactivated",
+            [](GameObject* r) {
+                GameObject* parent = GameObject::Create("parent");
+                r->GetTransform()->SetParent(parent->GetTransform());
+                parent->SetActive(false);
+            },
+            [](GameObject* r) { r->GetTransform()->Parent()->GetGameObject()->SetActive(true); },
+            {"player:Exit:InteractRegion/region"},
+            {}},
         // Destruction waits for the end of the frame; the exit comes then, with the region
         // still readable.
-        SwitchOffCase{"ObjectDestroyed", [](GameObject* r) { Object::Destroy(r); }, nullptr, {},
+        SwitchOffCase{"ObjectDestroyed",
+                      [](GameObject* r) { Object::Destroy(r); },
+                      nullptr,
+                      {},
                       {"player:Exit:InteractRegion/region"}},
-        SwitchOffCase{"ColliderDestroyed", [](GameObject* r) { Object::Destroy(r->GetComponent<BoxCollider>()); },
-                      nullptr, {}, {"player:Exit:InteractRegion/region"}}),
+        SwitchOffCase{"ColliderDestroyed",
+                      [](GameObject* r) { Object::Destroy(r->GetComponent<BoxCollider>()); },
+                      nullptr,
+                      {},
+                      {"player:Exit:InteractRegion/region"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerContacts, ADestroyedWalkerIsNeverCalledAndTheRegionHearsItLeave) {
@@ -242,7 +265,8 @@ TEST_F(TriggerContacts, ABodySwitchedOffEndsItsContactsAtTheNextFrame) {
     player->GetComponent<Rigidbody>()->SetEnabled(false);
     EXPECT_EQ(journal.Take(), Lines{});
     app.Frame();
-    EXPECT_EQ(journal.Take(), (Lines{"region:Exit:Player/player", "player:Exit:InteractRegion/region"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"region:Exit:Player/player", "player:Exit:InteractRegion/region"}));
 }
 
 TEST_F(TriggerContacts, AnEnterCallThatSwitchesTheRegionOffLetsEveryoneHearTheEnterFirst) {
@@ -254,9 +278,10 @@ TEST_F(TriggerContacts, AnEnterCallThatSwitchesTheRegionOffLetsEveryoneHearTheEn
     };
     (void)second;
     WalkTo(player, 0.0f);
-    EXPECT_EQ(journal.Take(), (Lines{"player:Enter:InteractRegion/region", "player2:Enter:InteractRegion/region",
-                                     "region:Enter:Player/player", "player:Exit:InteractRegion/region",
-                                     "player2:Exit:InteractRegion/region", "region:Exit:Player/player"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"player:Enter:InteractRegion/region", "player2:Enter:InteractRegion/region",
+                     "region:Enter:Player/player", "player:Exit:InteractRegion/region",
+                     "player2:Exit:InteractRegion/region", "region:Exit:Player/player"}));
     app.Frame();
     EXPECT_EQ(journal.Take(), Lines{});
 }

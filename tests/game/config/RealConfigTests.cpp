@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "support/SourceDir.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/config/ConfigLoader.h"
+#include "game/config/ConfigManager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// CTest names the source tree; a binary run by hand looks upward from where it lives
-// (build*/tests/game_tests sits two levels below the tree).
-fs::path ConfigDirectory() {
-    if (const char* source = std::getenv("MENAGERIE_SOURCE_DIR"))
-        return fs::path(source) / "data/config";
-    std::error_code ec;
-    const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path at = binary.parent_path(); !ec && !at.empty(); at = at.parent_path()) {
-        if (fs::exists(at / "data/config/gameplay.json")) return at / "data/config";
-        if (at == at.parent_path()) break;
-    }
-    return "data/config";
-}
+fs::path ConfigDirectory() { return fs::path(SourceDir()) / "data/config"; }
 
 class RealConfigTest : public ::testing::Test {
 protected:
@@ -172,6 +164,38 @@ TEST_F(RealConfigTest, CrossReferencesResolve) {
             EXPECT_TRUE(progress.HasEntry(id.Key())) << track->AnalyticFriendlyID();
 }
 
+TEST_F(RealConfigTest, OnlyTheTutorialGrantedGrassSlotIsFree) {
+    ASSERT_TRUE(loaded) << error;
+    // A slot priced below 1 gets no region to buy it; only a starter tutorial can grant it.
+    const UniqueGuidRef& tutorialField = IdNamed("Herbivore.GrassField");
+    for (const auto& config : Gameplay().Site.productionSiteConfigs) {
+        const std::vector<int>* costs = nullptr;
+        if (auto* grass = dynamic_cast<const GrassProductionSiteConfig*>(config.get()))
+            costs = &grass->GrassSlotUnlockCosts;
+        else if (auto* seaweed = dynamic_cast<const SeaweedProductionSiteConfig*>(config.get()))
+            costs = &seaweed->GrassSlotUnlockCosts;
+        if (!costs) continue;
+        for (size_t slot = 0; slot < costs->size(); ++slot) {
+            const bool granted = slot == 0 && config->ID.Key() == tutorialField.Key();
+            EXPECT_EQ((*costs)[slot] < 1, granted) << config->ID.FriendlyName << " slot " << slot;
+        }
+    }
+}
+
+TEST_F(RealConfigTest, OnlyTheStarterTutorialsGrantFreeAnimals) {
+    ASSERT_TRUE(loaded) << error;
+    // An animal with no price and no reward offer gets no region; the herbivore and marine
+    // starter tutorials hand over the first animal of their enclosure.
+    const std::set<std::string> starters{"Herbivore.ZebraZoo", "Marine.PenguinZoo"};
+    for (const auto& zoo : Gameplay().Site.zooSiteConfigs)
+        for (size_t n = 0; n < zoo.AnimalUnlockInfos.size(); ++n) {
+            const auto& info = zoo.AnimalUnlockInfos[n];
+            const bool granted = n == 0 && starters.contains(zoo.ZooID.FriendlyName);
+            EXPECT_EQ(info.Price <= 0 && !info.UseAds, granted)
+                << zoo.ZooID.FriendlyName << " animal " << n;
+        }
+}
+
 TEST_F(RealConfigTest, GraphEdgesNeverLeadToAnEarlierLevel) {
     ASSERT_TRUE(loaded) << error;
     const auto& progress = Gameplay().ProgressUnlockConfig;
@@ -185,6 +209,30 @@ TEST_F(RealConfigTest, GraphEdgesNeverLeadToAnEarlierLevel) {
     EXPECT_EQ(
         progress.ZoneUnlockDependencyGraph.GetInIDsTo(IdNamed("Zone.Marine")).at(0).FriendlyName,
         "Zone.Herbivore");
+}
+
+TEST(ConfigManagerTest, HoldsTheLoadedConfigurationForTheRun) {
+    ConfigManager::ResetStaticState();
+    Application app;
+    ConfigManager* manager = ConfigManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Gameplay(), nullptr);
+
+    std::string error;
+    ASSERT_TRUE(manager->LoadFrom(ConfigDirectory(), error)) << error;
+    EXPECT_EQ(manager->Game.MaxOfflineRemindMinute, 720);
+    EXPECT_FALSE(manager->Audio.ListSfx.empty());
+    ASSERT_NE(manager->Gameplay(), nullptr);
+    EXPECT_EQ(manager->Gameplay()->ZoneConfigs.size(), 3u);
+    EXPECT_NE(manager->Database()->Identifiers.Find("Zone.Marine"), nullptr);
+
+    // A failed reload keeps what the run already has.
+    GameplayConfig* before = manager->Gameplay();
+    Log::Capture capture;
+    EXPECT_FALSE(manager->LoadFrom(ConfigDirectory() / "no-such-dir", error));
+    EXPECT_EQ(error, "identifiers.json: cannot be read (missing or not readable)");
+    EXPECT_EQ(manager->Gameplay(), before);
+    ConfigManager::ResetStaticState();
 }
 
 }  // namespace

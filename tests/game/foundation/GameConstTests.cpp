@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/SourceDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +20,9 @@ fs::path WriteFile(const std::string& name, const std::string& text) {
 }
 
 TEST(GameConstTest, TheShippedSettingsHoldAKeyOfTheRightLength) {
-    const char* source = std::getenv("MENAGERIE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through CTest, which names the source tree";
     Log::Capture log;
     std::string key =
-        GameConst::ReadAttributionAppKey(GameConst::ServicesFile(fs::path(source) / "data"));
+        GameConst::ReadAttributionAppKey(GameConst::ServicesFile(fs::path(SourceDir()) / "data"));
     EXPECT_EQ(key.size(), GameConst::AttributionAppKeyLength);
     EXPECT_TRUE(log.Lines().empty());
 }
