@@ -79,9 +79,11 @@ bool Application::NextFrameEndsBy(double endSeconds) const {
     return time.time + double(fixedDeltaTime) * time.timeScale * 0.5 < endSeconds;
 }
 
-Application::HookId Application::AddHook(FrameStage stage, std::function<void()> hook) {
+Application::HookId Application::AddHook(FrameStage stage, std::function<void()> hook, int order) {
     HookId id = nextHookId++;
-    hooks.push_back({id, stage, std::move(hook)});
+    auto at = std::upper_bound(hooks.begin(), hooks.end(), order,
+                               [](int o, const Hook& h) { return o < h.order; });
+    hooks.insert(at, {id, stage, order, std::move(hook)});
     return id;
 }
 

@@ -17,6 +17,11 @@ class TimerScheduler;
 }
 
 // The hooks other engine facilities attach to the frame (see DESIGN.md "The frame").
+namespace HookOrder {
+inline constexpr int Navigation = -100;
+inline constexpr int Contacts = 100;
+}  // namespace HookOrder
+
 enum class FrameStage {
     PlatformEvents,  // 2: window, input, pause/focus/quit
     SceneLoading,    // 3
@@ -62,7 +67,10 @@ public:
     bool NextFrameEndsBy(double endSeconds) const;
 
     using HookId = int;
-    HookId AddHook(FrameStage stage, std::function<void()> hook);
+    // Hooks of one stage run by ascending order, then in the order they were added: within the
+    // simulation step agents move (HookOrder::Navigation) before contacts are found
+    // (HookOrder::Contacts), whichever was created first.
+    HookId AddHook(FrameStage stage, std::function<void()> hook, int order = 0);
     void RemoveHook(HookId id);
 
     // Delivered to every enabled component of an active object.
@@ -92,6 +100,7 @@ private:
     struct Hook {
         HookId id;
         FrameStage stage;
+        int order;
         std::function<void()> fn;
     };
     std::vector<Hook> hooks;

@@ -32,12 +32,14 @@ Value FloatValue(float value) {
     return widened;
 }
 
-bool ParseText(std::string_view text, Value& out, std::string& error) {
+namespace {
+template <class J>
+bool ParseInto(std::string_view text, J& out, std::string& error) {
     try {
-        out = Value::parse(text.begin(), text.end());
+        out = J::parse(text.begin(), text.end());
         error.clear();
         return true;
-    } catch (const Value::exception& e) {
+    } catch (const typename J::exception& e) {
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; the rest says where.
         std::string_view message = e.what();
         if (const auto end = message.find("] ");
@@ -47,34 +49,18 @@ bool ParseText(std::string_view text, Value& out, std::string& error) {
     } catch (const std::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
     }
-    out = Value();
+    out = J();
     return false;
+}
+}  // namespace
+
+bool ParseText(std::string_view text, Value& out, std::string& error) { return ParseInto(text, out, error); }
+bool ParseText(std::string_view text, nlohmann::json& out, std::string& error) {
+    return ParseInto(text, out, error);
 }
 
 std::string DumpText(const Value& value, int indent) {
     return value.dump(indent, ' ', false, Value::error_handler_t::replace);
-}
-
-const char* KindName(const Value& value) {
-    switch (value.type()) {
-        case Value::value_t::null:
-            return "null";
-        case Value::value_t::object:
-            return "an object";
-        case Value::value_t::array:
-            return "an array";
-        case Value::value_t::string:
-            return "a string";
-        case Value::value_t::boolean:
-            return "a boolean";
-        case Value::value_t::number_integer:
-        case Value::value_t::number_unsigned:
-            return "an integer";
-        case Value::value_t::number_float:
-            return "a number";
-        default:
-            return "an unreadable value";
-    }
 }
 
 std::string IntegerKeyText(long long value) { return std::to_string(value); }

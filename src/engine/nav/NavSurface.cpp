@@ -134,7 +134,7 @@ bool NavSurface::IsBuilt() const { return runtime && runtime->mesh; }
 void NavSurface::OnEnable() {
     if (Application* app = Application::Current()) {
         hookOwner = app;
-        hookId = app->AddHook(FrameStage::Simulation, [this] { Step(Time::DeltaTime()); });
+        hookId = app->AddHook(FrameStage::Simulation, [this] { Step(Time::DeltaTime()); }, HookOrder::Navigation);
     }
     if (IsBuilt()) MakeCrowd();
     // Agents enabled before this surface wait for one; they join in scene order.

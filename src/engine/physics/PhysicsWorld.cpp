@@ -35,7 +35,7 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::CurrentShared() {
     for (const auto& r : list)
         if (r.App == app) return r.Physics.lock();
     auto physics = std::make_shared<PhysicsWorld>();
-    app->AddHook(FrameStage::Simulation, [physics] { physics->Step(); });
+    app->AddHook(FrameStage::Simulation, [physics] { physics->Step(); }, HookOrder::Contacts);
     list.push_back({app, physics});
     return physics;
 }

@@ -193,33 +193,26 @@ void GameplayData::ApplyVisitorTuning(float movementSpeed, float zooSiteVisitDur
     visitorData->NotifyStateChange();
 }
 
-void GameplayData::OnBuffApplied(BuffType buffType) {
-    if (!CheckInitialized("OnBuffApplied")) return;
-    switch (buffType) {
-        case BuffType::StaffSpeedup:
-            for (const auto& staff : staffGroupDataList)
-                if (staff) staff->NotifyStateChange();
-            break;
-        case BuffType::VisitorPeakHour:
-            ApplyVisitorTuning(gameplayConfig->Visitor.PeakHourMovementSpeed,
-                               gameplayConfig->Visitor.PeakHourZooSiteVisitDuration);
-            break;
-        case BuffType::XIncome:
-            break;
-    }
-}
+void GameplayData::OnBuffApplied(BuffType buffType) { OnBuffChanged(buffType, true, "OnBuffApplied"); }
 
-void GameplayData::OnBuffRemoved(BuffType buffType) {
-    if (!CheckInitialized("OnBuffRemoved")) return;
+void GameplayData::OnBuffRemoved(BuffType buffType) { OnBuffChanged(buffType, false, "OnBuffRemoved"); }
+
+void GameplayData::OnBuffChanged(BuffType buffType, bool applied, const char* operation) {
+    if (!CheckInitialized(operation)) return;
     switch (buffType) {
         case BuffType::StaffSpeedup:
+            // Staff recompute their speed from the record's change pulse.
             for (const auto& staff : staffGroupDataList)
                 if (staff) staff->NotifyStateChange();
             break;
-        case BuffType::VisitorPeakHour:
-            ApplyVisitorTuning(gameplayConfig->Visitor.MovementSpeed,
-                               gameplayConfig->Visitor.ZooSiteVisitDuration);
+        case BuffType::VisitorPeakHour: {
+            const auto& v = gameplayConfig->Visitor;
+            if (applied)
+                ApplyVisitorTuning(v.PeakHourMovementSpeed, v.PeakHourZooSiteVisitDuration);
+            else
+                ApplyVisitorTuning(v.MovementSpeed, v.ZooSiteVisitDuration);
             break;
+        }
         case BuffType::XIncome:
             break;
     }

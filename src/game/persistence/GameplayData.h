@@ -233,6 +233,7 @@ private:
     void SetupPurchaseInfo();
     void UpdatePlayerUpgradePurchasableState();
     void ApplyVisitorTuning(float movementSpeed, float zooSiteVisitDuration);
+    void OnBuffChanged(BuffType buffType, bool applied, const char* operation);
 
     int version = 0;
     std::map<int, std::shared_ptr<ZooSiteStateData>> zooSiteDataLookup;

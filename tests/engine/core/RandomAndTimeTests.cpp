@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "engine/core/Application.h"
 
@@ -116,4 +117,22 @@ TEST(ApplicationClock, InjectedClockIsWhatTheGameReads) {
     EXPECT_DOUBLE_EQ(Clock::Now().SecondsSince(LocalDateTime{1000 * LocalDateTime::TicksPerSecond, 120}), 30.0);
 }
 
+}  // namespace
+
+namespace {
+TEST(ApplicationHooks, RunByOrderThenByAddition) {
+    Application app;
+    std::vector<std::string> ran;
+    app.AddHook(FrameStage::Simulation, [&] { ran.push_back("contacts"); }, HookOrder::Contacts);
+    app.AddHook(FrameStage::Simulation, [&] { ran.push_back("plain"); });
+    Application::HookId nav =
+        app.AddHook(FrameStage::Simulation, [&] { ran.push_back("navigation"); }, HookOrder::Navigation);
+    app.AddHook(FrameStage::PlatformEvents, [&] { ran.push_back("input"); });
+    app.Frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"input", "navigation", "plain", "contacts"}));
+    app.RemoveHook(nav);
+    ran.clear();
+    app.Frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"input", "plain", "contacts"}));
+}
 }  // namespace

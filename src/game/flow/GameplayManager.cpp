@@ -1,0 +1,475 @@
+#include "game/flow/GameplayManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavSurface.h"
+#include "engine/tween/Tweens.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameplayConfig.h"
+#include "game/foundation/Utils.h"
+#include "game/persistence/Database.h"
+#include "game/persistence/GameplayData.h"
+#include "game/services/SoundPlayer.h"
+#include "game/sites/Site.h"
+
+struct GameplayManager::Streams {
+    Rx::Subject<Rx::Unit> nextZoneUnlockedSubject;
+    Rx::BehaviorSubject<bool> nextZoneProgressUnlockedSubject{false};
+    Rx::Subject<Rx::Unit> feedStaffNeededSubject;
+    Rx::Subject<Rx::Unit> cleanPooStaffNeededSubject;
+    Rx::Subject<Rx::Unit> securityStaffNeededSubject;
+    Rx::Subject<Rx::Unit> fisherStaffNeededSubject;
+};
+
+namespace {
+
+const bool registeredComponent = [] {
+    ComponentRegistry::Register<GameplayManager>("GameplayManager");
+    return true;
+}();
+
+template <class T>
+bool Contains(const std::vector<Ref<T>>& list, const T* item) {
+    return std::any_of(list.begin(), list.end(), [item](const Ref<T>& r) { return r.Get() == item; });
+}
+
+template <class T>
+void Remove(std::vector<Ref<T>>& list, const T* item) {
+    std::erase_if(list, [item](const Ref<T>& r) { return r.Get() == item; });
+}
+
+template <class T>
+std::vector<T*> Live(const std::vector<Ref<T>>& list) {
+    std::vector<T*> out;
+    out.reserve(list.size());
+    for (const Ref<T>& r : list)
+        if (T* t = r.Get()) out.push_back(t);
+    return out;
+}
+
+// The application's manager and the panels are found by what they offer, wherever they live.
+template <class T>
+T* FindInWorld() {
+    World* world = World::Current();
+    return world ? world->FindObjectOfType<T>() : nullptr;
+}
+
+}  // namespace
+
+GameplayManager::GameplayManager()
+    : messageBroker(std::make_unique<Rx::MessageBroker>()),
+      streams(std::make_unique<Streams>()),
+      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {
+    (void)registeredComponent;
+}
+
+// A copy (from a template) takes the authored references; everything of a running scene starts
+// anew.
+GameplayManager::GameplayManager(const GameplayManager& other)
+    : Component(other),
+      sceneID(other.sceneID),
+      walkgridSurface(other.walkgridSurface),
+      gatePoint(other.gatePoint),
+      thiefEscapePointsByType(other.thiefEscapePointsByType),
+      agentIdlePoints(other.agentIdlePoints),
+      guideManager(other.guideManager),
+      tutorialManager(other.tutorialManager),
+      buffManager(other.buffManager),
+      deliveryTruckPrefab(other.deliveryTruckPrefab),
+      moneyThiefPrefab(other.moneyThiefPrefab),
+      animalThiefPrefab(other.animalThiefPrefab),
+      joyStickCanvas(other.joyStickCanvas),
+      messageBroker(std::make_unique<Rx::MessageBroker>()),
+      streams(std::make_unique<Streams>()),
+      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {}
+
+GameplayManager::~GameplayManager() = default;
+
+GameplayManager* GameplayManager::Instance() {
+    if (!instance) {
+        if (GameplayManager* found = FindInWorld<GameplayManager>()) instance = found;
+    }
+    return instance.Get();
+}
+
+const ZoneConfig* GameplayManager::CurrentZoneConfig() const {
+    const int zone = static_cast<int>(sceneID);
+    if (!config || zone < 0 || zone >= static_cast<int>(config->ZoneConfigs.size())) return nullptr;
+    return &config->ZoneConfigs[static_cast<size_t>(zone)];
+}
+
+Rx::Observable<Rx::Unit> GameplayManager::NextZoneUnlockedObservable() const {
+    return streams->nextZoneUnlockedSubject.AsObservable();
+}
+Rx::Observable<bool> GameplayManager::NextZoneProgressUnlockedObservable() const {
+    return streams->nextZoneProgressUnlockedSubject.AsObservable();
+}
+Rx::Observable<Rx::Unit> GameplayManager::FeedStaffNeededObservable() const {
+    return streams->feedStaffNeededSubject.AsObservable();
+}
+Rx::Observable<Rx::Unit> GameplayManager::CleanPooStaffNeededObservable() const {
+    return streams->cleanPooStaffNeededSubject.AsObservable();
+}
+Rx::Observable<Rx::Unit> GameplayManager::SecurityStaffNeededObservable() const {
+    return streams->securityStaffNeededSubject.AsObservable();
+}
+Rx::Observable<Rx::Unit> GameplayManager::FisherStaffNeededObservable() const {
+    return streams->fisherStaffNeededSubject.AsObservable();
+}
+
+std::vector<Site*> GameplayManager::Sites() const { return Live(sites); }
+std::vector<Site*> GameplayManager::TrashBinSites() const { return Live(trashBinSites); }
+std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(itemSources); }
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+// Sites and agents read Data during their own creation, so everything here has to be ready
+// before the scene creates its next object.
+void GameplayManager::Awake() {
+    instance = this;
+
+    ConfigManager* configs = ConfigManager::Instance();
+    config = configs ? configs->Gameplay() : nullptr;
+    if (!config) {
+        Log::Error("GameplayManager: no gameplay configuration is loaded; the scene has no state");
+        return;
+    }
+    config->Initialize();
+
+    data = Faunel::Data::Database::LoadGameplayData();
+    data->SetSaveAction([this] { SaveData(); });
+    data->Initialize(*config, static_cast<int>(sceneID));
+
+    if (GameObject* camera = GameObject::FindWithTag("MainCamera"))
+        cameraRotation = camera->GetTransform()->Rotation();
+
+    if (IGameplaySession* session = FindInWorld<IGameplaySession>())
+        currentGameplayScene = session->User().CurrentGameplaySceneIndex;
+
+    if (IGameplayScreens* screens = FindInWorld<IGameplayScreens>()) screens->ShowPlayScreen();
+}
+
+// Every site found unlocked at load has registered by now.
+void GameplayManager::Start() {
+    UpdateWalkgrid();
+    if (!data) return;
+
+    if (buffManager) {
+        WhenProgressReaches(config->Buff.BuffSpawnProgressLevel, [this] {
+            IBuffManager* buffs = buffManager.Get();
+            if (!buffs) return;
+            subscriptions->Add(buffs->BuffStateObservable().Subscribe(
+                [this](const BuffStateChange& change) { OnBuffStateChanged(change); }));
+            buffs->Initialize();
+            buffs->BeginWork();
+        });
+    }
+
+    ArmRatingPrompt();
+
+    if (IGameplayTutorial* tutorial = tutorialManager.Get()) {
+        if (data->TutorialFinished) {
+            if (auto* component = dynamic_cast<Component*>(tutorial))
+                Object::Destroy(component->GetGameObject());
+        } else {
+            tutorial->Initialize();
+        }
+    }
+
+    SoundPlayer::Instance().PlayRandomMusic();
+}
+
+void GameplayManager::OnDestroy() {
+    if (tornDown) return;
+    tornDown = true;
+    if (data) {
+        if (IGameplaySession* session = FindInWorld<IGameplaySession>())
+            data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
+        SaveData();
+        data->Dispose();
+    }
+    subscriptions->Dispose();
+    streams->nextZoneUnlockedSubject = Rx::Subject<Rx::Unit>();
+    messageBroker->Dispose();
+    Tweens::Kill(this);
+    ForgetIfCurrent();
+}
+
+void GameplayManager::OnApplicationQuit() { SaveData(); }
+
+void GameplayManager::ForgetIfCurrent() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void GameplayManager::WhenProgressReaches(int level, std::function<void()> action) {
+    subscriptions->Add(data->UnlockProgressObservable()
+                           .First([level](int progress) { return progress >= level; })
+                           .Subscribe([action = std::move(action)](int) { action(); }));
+}
+
+// Offered once per installation, and only to a player who reaches the level in this scene: one
+// who was already past it when the scene started has been asked, or skipped, before.
+void GameplayManager::ArmRatingPrompt() {
+    const int threshold = config->PopupRatingFirstTimeShowRequiredProgressLevel;
+    if (data->UnlockProgressLevel >= threshold) return;
+    subscriptions->Add(data->UnlockProgressObservable()
+                           .First([threshold](int progress) { return progress == threshold; })
+                           .Subscribe([this](int) {
+                               IGameplaySession* session = FindInWorld<IGameplaySession>();
+                               if (!session || session->User().RatingDone) return;
+                               Tweens::DelayedCall(RatingPromptDelay, [this] { OfferRating(); }, true)
+                                   .SetTarget(this);
+                           }));
+}
+
+void GameplayManager::OfferRating() {
+    IGameplaySession* session = FindInWorld<IGameplaySession>();
+    IGameplayScreens* screens = FindInWorld<IGameplayScreens>();
+    if (!session || !screens || session->User().RatingDone) return;
+    screens->ShowRatingPopup();
+    session->User().RatingDone = true;
+    session->SaveUserData();
+}
+
+// --- registration ----------------------------------------------------------------------------
+
+void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
+    if (!site) {
+        Log::Warning("GameplayManager: RegisterSite without a site; ignored");
+        return;
+    }
+    if (Contains(sites, site)) {
+        Log::Warning("GameplayManager: site '" + site->GetGameObject()->Name() +
+                     "' registered twice; ignored");
+        return;
+    }
+    sites.emplace_back(site);
+
+    switch (site->SiteType()) {
+        case SiteType::FoodProduction:
+        case SiteType::FoodStorage:
+        case SiteType::FoodTransform:
+            RegisterFoodSource(dynamic_cast<IItemSource*>(site));
+            break;
+        case SiteType::Zoo:
+            WatchZooSite(site);
+            break;
+        case SiteType::TrashBin:
+            trashBinSites.emplace_back(site);
+            break;
+        case SiteType::Checkout:
+            checkoutSite = site;
+            break;
+        case SiteType::Staff:
+            hasStaff = true;
+            break;
+        case SiteType::Fishing:
+            RegisterFoodSource(dynamic_cast<IItemSource*>(site));
+            WatchFishingSite(site);
+            break;
+        case SiteType::UnlockableWrapper:
+            break;
+    }
+
+    if (atRuntime) UpdateWalkgrid();
+}
+
+void GameplayManager::WatchZooSite(Site* site) {
+    Rx::Observable<Rx::Unit> feedNeeded = site->FeedStaffNeededObservable();
+    if (feedNeeded.IsValid())
+        subscriptions->Add(feedNeeded.Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
+    Rx::Observable<ContainerState> poo = site->PooContainerStateObservable();
+    if (poo.IsValid())
+        subscriptions->Add(poo.Where([](ContainerState s) { return s != ContainerState::Empty; })
+                               .Subscribe([this] { streams->cleanPooStaffNeededSubject.OnNext(); }));
+}
+
+void GameplayManager::WatchFishingSite(Site* site) {
+    auto* source = dynamic_cast<IItemSource*>(site);
+    if (!source) return;
+    Rx::Observable<ContainerState> fish = source->ContainerStateObservable();
+    if (!fish.IsValid()) return;
+    subscriptions->Add(fish.Where([](ContainerState s) { return s == ContainerState::Empty; })
+                           .Subscribe([this] { streams->fisherStaffNeededSubject.OnNext(); }));
+}
+
+void GameplayManager::UnregisterSite(Site* site) {
+    if (!site) return;
+    Remove(sites, site);
+    if (site->SiteType() == SiteType::TrashBin) Remove(trashBinSites, site);
+}
+
+void GameplayManager::RegisterFoodSource(IItemSource* itemSource) {
+    if (!itemSource) {
+        Log::Warning("GameplayManager: a food site that provides no items; not a food source");
+        return;
+    }
+    itemSources.emplace_back(itemSource);
+    Rx::Observable<ContainerState> state = itemSource->ContainerStateObservable();
+    if (!state.IsValid()) return;
+    // Food appearing, or more of it, may be what an idle feeder waits for.
+    subscriptions->Add(state.DistinctUntilChanged()
+                           .Where([](ContainerState s) { return s != ContainerState::Empty; })
+                           .Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
+}
+
+void GameplayManager::RegisterPlayer(IGameplayPlayer* playerController) {
+    player = playerController;
+}
+
+void GameplayManager::RegisterMapMarkerEntity(IMapMarkerEntity* marker) {
+    if (!marker) {
+        Log::Warning("GameplayManager: RegisterMapMarkerEntity without a marker; ignored");
+        return;
+    }
+    if (!Contains(mapMarkerEntities, marker)) mapMarkerEntities.emplace_back(marker);
+}
+
+void GameplayManager::UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) {
+    Remove(mapMarkerEntities, marker);
+}
+
+void GameplayManager::ToggleMapMarkerEntitiesVisibility(bool visible) {
+    for (IMapMarkerEntity* marker : Live(mapMarkerEntities)) {
+        marker->SetVisibility(visible);
+        if (visible) marker->AlignWithMapView();
+    }
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) const {
+    Site* closest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (Site* bin : Live(trashBinSites)) {
+        ::Transform* stop = bin->AgentStopPoint();
+        const glm::vec3 at = stop ? stop->Position() : bin->GetTransform()->Position();
+        const glm::vec3 d = at - fromPosition;
+        const float squared = glm::dot(d, d);
+        if (squared < best) {
+            best = squared;
+            closest = bin;
+        }
+    }
+    return closest;
+}
+
+Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const {
+    std::vector<Site*> candidates;
+    for (Site* site : Live(sites)) {
+        if (site->SiteType() != SiteType::Zoo || !site->CanBeVisited()) continue;
+        if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) != visitedZooSites.end())
+            continue;
+        candidates.push_back(site);
+    }
+    return Utils::GetRandom(candidates);
+}
+
+std::vector<IItemSource*> GameplayManager::GetTruckFillableStorageSites() const {
+    std::vector<IItemSource*> storage;
+    for (IItemSource* source : Live(itemSources)) {
+        auto* site = dynamic_cast<Site*>(source);
+        if (site && site->SiteType() == SiteType::FoodStorage) storage.push_back(source);
+    }
+    return storage;
+}
+
+bool GameplayManager::IsStorageSiteValid(const IItemSource* storageSite) const {
+    return storageSite && Contains(itemSources, storageSite);
+}
+
+bool GameplayManager::HasStorageSite() const { return !Live(itemSources).empty(); }
+
+bool GameplayManager::GetRandomAgentIdlePoint(glm::vec3& randomPoint) const {
+    std::vector<::Transform*> points = Live(agentIdlePoints);
+    if (points.empty()) {
+        Log::Warning("GameplayManager: the scene has no agent idle points");
+        return false;
+    }
+    randomPoint = Utils::GetRandom(points)->Position();
+    return true;
+}
+
+::Transform* GameplayManager::GetRandomThiefEscapePoint(ThiefType thiefType) const {
+    const int index = static_cast<int>(thiefType);
+    if (index < 0 || index >= static_cast<int>(thiefEscapePointsByType.size())) {
+        Log::Warning("GameplayManager: no escape points for thief type " + std::to_string(index));
+        return nullptr;
+    }
+    std::vector<::Transform*> points = Live(thiefEscapePointsByType[static_cast<size_t>(index)]);
+    if (points.empty()) {
+        Log::Warning("GameplayManager: the scene has no escape points for thief type " +
+                     std::to_string(index));
+        return nullptr;
+    }
+    return Utils::GetRandom(points);
+}
+
+bool GameplayManager::ShouldShowPopupGift() const {
+    const IGameplayPlayer* p = player.Get();
+    const IFocusGuide* guide = guideManager.Get();
+    return !(p && p->IsInThiefMode()) && !(guide && guide->HasActiveFocusSession());
+}
+
+// --- control ---------------------------------------------------------------------------------
+
+void GameplayManager::SaveData() {
+    if (data) Faunel::Data::Database::SaveGameplayData(*data);
+}
+
+void GameplayManager::UpdateWalkgrid() {
+    NavSurface* surface = walkgridSurface.Get();
+    if (!surface) surface = NavSurface::Find(GetGameObject()->GetWorld());
+    if (surface) surface->Rebuild();
+}
+
+void GameplayManager::ToggleJoystickInput(bool on) {
+    GameObject* joystick = joyStickCanvas.Get();
+    if (!joystick) return;
+    if (!on) Input::ReleaseJoystick();
+    Input::SetJoystickVisible(on);
+    joystick->SetActive(on);
+}
+
+void GameplayManager::OnThiefAppear() {
+    streams->securityStaffNeededSubject.OnNext();
+    if (IGameplayPlayer* p = player.Get()) p->ToggleThiefMode(true);
+}
+
+void GameplayManager::OnThiefDestroyed() {
+    CurrentActiveThief = nullptr;
+    if (IGameplayPlayer* p = player.Get()) p->ToggleThiefMode(false);
+}
+
+void GameplayManager::OnBuffStateChanged(const BuffStateChange& buffInfo) {
+    bool* flag = nullptr;
+    switch (buffInfo.Type) {
+        case BuffType::VisitorPeakHour:
+            flag = &buffPeakHourState;
+            break;
+        case BuffType::XIncome:
+            flag = &buffXIncomeState;
+            break;
+        case BuffType::StaffSpeedup:
+            flag = &buffStaffSpeedupState;
+            break;
+    }
+    if (!flag) {
+        Log::Warning("GameplayManager: a buff of unknown type " +
+                     std::to_string(static_cast<int>(buffInfo.Type)) + "; ignored");
+        return;
+    }
+    *flag = buffInfo.Applied;
+    if (!data) return;
+    if (buffInfo.Applied) {
+        data->OnBuffApplied(buffInfo.Type);
+    } else {
+        data->OnBuffRemoved(buffInfo.Type);
+    }
+}
