@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -190,6 +191,22 @@ std::vector<std::string> ComponentRegistry::Names() {
 
 // --- AssetDatabase --------------------------------------------------------------------------
 
+bool AssetDatabase::IsAssetName(std::string_view name) {
+    // Names may use folders ("items/Money") but must stay inside the data directory.
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
 AssetDatabase::AssetDatabase(std::string dataDirectory) : previous(current), dataDir(std::move(dataDirectory)) {
     current = this;
 }
@@ -235,12 +252,18 @@ GameObject* AssetDatabase::GetTemplate(std::string_view name) {
 
 GameObject* AssetDatabase::GetTemplate(std::string_view name, std::string& error) {
     if (auto it = templates.find(name); it != templates.end() && it->second) return it->second.Get();
+    if (auto it = loading.find(name); it != loading.end()) {
+        // A template naming itself (or one that names it back) while its file is read.
+        if (it->second) return it->second;
+        error = "'" + std::string(name) + "' is named while its root is still being read";
+        return nullptr;
+    }
     World* world = World::Current();
     if (!world) {
         error = "no world to load templates into";
         return nullptr;
     }
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (!IsAssetName(name)) {
         error = "'" + std::string(name) + "' is not a template name";
         return nullptr;
     }
@@ -255,9 +278,11 @@ GameObject* AssetDatabase::GetTemplate(std::string_view name, std::string& error
     AssetLoad load;
     load.file = path;
     load.assets = this;
+    load.templateName = std::string(name);
     GameObject* root = nullptr;
-    // The root is registered before its fields are read, so a template may name itself.
-    loading[std::string(name)] = true;
+    // The root is registered before its fields are read (in BuildDefinition), so a template may
+    // name itself.
+    loading[std::string(name)] = nullptr;
     bool ok = BuildDefinition(*objectIt, nullptr, load, root);
     if (root) {
         templates[std::string(name)] = root;
@@ -383,6 +408,7 @@ bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, A
     load.objectPath = basePath.empty() ? name : basePath + "/" + name;
     GameObject* o = parent ? world->CreateGameObject(name, parent) : world->CreateTemplate(name);
     out = o;
+    if (!parent && !load.root && !load.templateName.empty()) loading[load.templateName] = o;
     GameObject* previousRoot = load.root;
     if (!load.root) load.root = o;
     if (!ApplyPose(def, o, load)) return false;
@@ -447,7 +473,7 @@ bool AssetDatabase::BuildEntry(const Json::Value& entry, Transform* parent, Asse
 }
 
 bool AssetDatabase::LoadScene(std::string_view sceneName, std::string& error) {
-    if (sceneName.empty() || sceneName.find('/') != std::string_view::npos || sceneName.find("..") != std::string_view::npos) {
+    if (!IsAssetName(sceneName)) {
         error = "'" + std::string(sceneName) + "' is not a scene name";
         return false;
     }

@@ -22,6 +22,8 @@ public:
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
     static AssetDatabase* Current() { return current; }
+    // A template or scene name: letters, digits, '_', '-', ' ' and folders separated by '/'.
+    static bool IsAssetName(std::string_view name);
     const std::string& DataDirectory() const { return dataDir; }
 
     // The inert original of a template, loading it on first use; null with `error` set.
@@ -59,7 +61,7 @@ private:
     AssetDatabase* previous = nullptr;
     std::string dataDir;
     std::map<std::string, Ref<GameObject>, std::less<>> templates;
-    std::map<std::string, bool, std::less<>> loading;
+    std::map<std::string, GameObject*, std::less<>> loading;  // roots of templates being loaded
     std::unordered_map<std::string, Ref<GameObject>> sceneObjects;
     std::unordered_map<std::type_index, std::function<const void*(std::string_view)>> resolvers;
 };

@@ -11,6 +11,18 @@ class GameObject;
 class TemplateRef {
 public:
     TemplateRef() = default;
+    // A copy names the same template. Assigning through a raw pointer keeps Instantiate from
+    // redirecting it, which it would do when the template being copied names itself.
+    TemplateRef(const TemplateRef& other) : name(other.name) { object = other.object.Get(); }
+    TemplateRef& operator=(const TemplateRef& other) {
+        if (this != &other) {
+            name = other.name;
+            object = other.object.Get();
+        }
+        return *this;
+    }
+    TemplateRef(TemplateRef&&) noexcept = default;
+    TemplateRef& operator=(TemplateRef&&) noexcept = default;
     const std::string& Name() const { return name; }
     GameObject* Get() const { return object.Get(); }
     explicit operator bool() const { return Get() != nullptr; }

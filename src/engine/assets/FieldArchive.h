@@ -24,6 +24,8 @@ struct AssetLoad {
     std::string objectPath;
     std::string component;
     GameObject* root = nullptr;  // what {"child": "a/b"} paths start from
+    // Set while a template file is read: its root is known by this name from the moment it exists.
+    std::string templateName;
     std::function<GameObject*(std::string_view id)> findSceneObject;
     AssetDatabase* assets = nullptr;
     std::vector<std::function<bool(std::string& error)>> fixups;

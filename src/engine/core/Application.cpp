@@ -92,11 +92,17 @@ void Application::RemoveHook(HookId id) {
 }
 
 void Application::RunHooks(FrameStage stage) {
-    for (size_t i = 0; i < hooks.size(); ++i)
-        if (hooks[i].stage == stage) {
-            auto fn = hooks[i].fn;  // a hook may remove itself
-            fn();
-        }
+    // Hooks may add or remove hooks (their own included), so the stage runs from a list of ids:
+    // each runs once, a removed one no more, and one added now from the next frame on.
+    std::vector<HookId> ids;
+    for (const Hook& h : hooks)
+        if (h.stage == stage) ids.push_back(h.id);
+    for (HookId id : ids) {
+        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks.end()) continue;
+        auto fn = it->fn;  // the hook may remove itself while it runs
+        fn();
+    }
 }
 
 void Application::SetPaused(bool value) {

@@ -47,7 +47,9 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto* component = new T(std::forward<Args>(args)...);
-        component->type = &ComponentTypeOf<T>();
+        // Through the base: a component may well have a member called `type` of its own.
+        Component* base = component;
+        base->type = &ComponentTypeOf<T>();
         Attach(component);
         return component;
     }

@@ -81,8 +81,11 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     glm::vec3 direction = worldTarget - Position();
     if (glm::dot(direction, direction) < 1e-12f) return;
     direction = glm::normalize(direction);
-    glm::vec3 up = worldUp;
-    if (std::abs(glm::dot(direction, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    glm::vec3 up = glm::dot(worldUp, worldUp) > 1e-12f ? glm::normalize(worldUp) : glm::vec3(0, 1, 0);
+    // Looking along the up vector leaves the roll open: take world forward, or world up when the
+    // view runs along forward.
+    if (std::abs(glm::dot(direction, up)) > 0.9999f)
+        up = std::abs(direction.z) > 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
     SetRotation(glm::quatLookAtLH(direction, up));
 }
 

@@ -43,7 +43,7 @@ GameObject* World::CreateTemplate(std::string name) { return NewObject(std::move
 
 void World::OnComponentAttached(Component* c) {
     c->order = nextOrder++;
-    if (c->gameObject->activeInHierarchy && !IsTransform(c)) Activate(c);
+    if (c->gameObject->activeInHierarchy && !c->gameObject->released && !IsTransform(c)) Activate(c);
 }
 
 namespace {
@@ -127,6 +127,9 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     }
     if (parent && worldPositionStays) {
         rt->SetPositionAndRotation(original->transform->Position(), original->transform->Rotation());
+        // The same world size as well, as SetParent keeps it.
+        glm::vec3 ws = original->transform->LossyScale(), ps = parent->LossyScale();
+        rt->SetLocalScale({ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0});
     }
     if (position) rt->SetPosition(*position);
     if (rotation) rt->SetRotation(*rotation);
@@ -153,7 +156,7 @@ void World::ActivateTree(GameObject* o) {
                   (!parent || parent->GetGameObject()->activeInHierarchy);
     o->activeInHierarchy = active;
     if (active)
-        for (size_t i = 0; i < o->components.size(); ++i) {
+        for (size_t i = 0; i < o->components.size() && o->activeInHierarchy; ++i) {
             Component* c = o->components[i].get();
             if (!IsTransform(c)) Activate(c);
         }
@@ -165,6 +168,7 @@ void World::ActivateTree(GameObject* o) {
 
 void World::Activate(Component* c) {
     GameObject* o = c->gameObject;
+    if (o->released) return;
     if (!c->awoken) {
         c->awoken = true;
         c->Awake();
@@ -218,6 +222,9 @@ void World::PropagateActive(GameObject* o) {
             Activate(c);
         else
             Deactivate(c);
+        // A call above switched the object back: that nested change already brought every
+        // component (and the children) to the new state.
+        if (o->activeInHierarchy != active) return;
     }
     std::vector<Transform*> children = o->transform->children;
     for (Transform* child : children)
@@ -253,12 +260,16 @@ void World::CollectTree(GameObject* o, std::vector<GameObject*>& out) {
 void World::DestroyNow(GameObject* root) {
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
-    // Disable calls for the whole tree first, then destruction calls, as components of one tree
-    // may still talk to each other while disabling.
+    // Released from the start, so that nothing the calls below do (adding components, switching
+    // objects on again) can wake a component of this tree after its disable call.
     for (GameObject* o : tree) {
         o->destroyPending = true;
-        for (size_t i = 0; i < o->components.size(); ++i) Deactivate(o->components[i].get());
+        o->released = true;
     }
+    // Disable calls for the whole tree first, then destruction calls, as components of one tree
+    // may still talk to each other while disabling.
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->components.size(); ++i) Deactivate(o->components[i].get());
     for (GameObject* o : tree) {
         o->activeInHierarchy = false;
         for (size_t i = 0; i < o->components.size(); ++i) {
@@ -272,7 +283,6 @@ void World::DestroyNow(GameObject* root) {
     }
     Detach(root);
     for (GameObject* o : tree) {
-        o->released = true;
         // Kill every token now: the memory goes at compaction, but no reference may see it.
         o->Life()->Kill();
         for (auto& c : o->components) c->Life()->Kill();
@@ -328,13 +338,26 @@ void World::FlushDestroyed(double now) {
         }
     }
     if (released) {
-        // Break the links inside released trees first, so no destructor walks freed memory.
-        for (auto& o : objects)
-            if (o->released) {
-                o->transform->children.clear();
-                o->transform->parent = nullptr;
-            }
+        // Break every link to a released object first, so no destructor walks freed memory. The
+        // calls above may have moved an object of a dying tree under a live one, or a live object
+        // under a dying one; the latter is left on its own as a root.
+        std::vector<Ref<GameObject>> orphans;
+        for (auto& o : objects) {
+            if (!o->released) continue;
+            Transform* t = o->transform;
+            if (t->parent && !t->parent->gameObject->released) t->Unlink();
+            for (Transform* child : t->children)
+                if (!child->gameObject->released) {
+                    child->parent = nullptr;
+                    child->MarkDirty();
+                    orphans.emplace_back(child->gameObject);
+                }
+            t->children.clear();
+            t->parent = nullptr;
+        }
         std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->released; });
+        for (auto& orphan : orphans)
+            if (GameObject* o = orphan.Get()) PropagateActive(o);
     }
 }
 
@@ -345,11 +368,18 @@ void World::DestroySceneObjects() {
 }
 
 void World::Clear() {
-    for (GameObject* root : RootObjects()) {
-        root->destroyPending = false;
-        Destroy(root);
+    // Destruction calls may create objects (an effect spawned on death); they go too, within a
+    // few rounds.
+    for (int round = 0; round < 8 && !objects.empty(); ++round) {
+        for (GameObject* root : RootObjects()) {
+            root->destroyPending = false;
+            Destroy(root);
+        }
+        FlushDestroyed();
     }
-    FlushDestroyed();
+    if (!objects.empty())
+        Log::Warning("World::Clear: destruction calls keep creating objects; " + std::to_string(objects.size()) +
+                     " left without their calls");
     startQueue.clear();
     delayedDestroy.clear();
 }

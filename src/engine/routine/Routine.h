@@ -16,6 +16,10 @@ struct RoutineTask;
 //
 // Write routines as member functions or named lambdas: a coroutine made from a temporary lambda
 // outlives the lambda, and its captures with it.
+//
+// g++ 12 frees temporaries of a co_await expression twice when the routine is stopped while it
+// waits there: `co_await WaitUntil([name] {...})` with a capture that owns memory crashes on
+// StopRoutine. Name the wait first (`WaitUntil wait(...); co_await wait;`) or capture by reference.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;

@@ -25,6 +25,8 @@ Routine::~Routine() {
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     RoutineTask* task = parent.promise().task;
+    // A stopped routine takes no further steps; the runner ends it once it is back.
+    if (task && task->stopped) return std::noop_coroutine();
     handle.promise().task = task;
     handle.promise().continuation = parent;
     if (task) task->leaf = handle;
@@ -33,6 +35,8 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     promise_type& p = finished.promise();
+    // Stopped from inside: the caller stays where it is and the runner ends it.
+    if (p.task && p.task->stopped) return std::noop_coroutine();
     if (p.continuation) {
         if (p.task) p.task->leaf = p.continuation;
         return p.continuation;
@@ -182,10 +186,17 @@ void RoutineRunner::Advance() {
             StopTask(*task);
             continue;
         }
-        if (Ready(*task)) {
-            std::shared_ptr<RoutineTask> keep = tasks[i];
-            Resume(*keep);
+        // The condition of a wait may stop this very routine: it counts as running meanwhile, so
+        // the condition is not destroyed while it is being called.
+        std::shared_ptr<RoutineTask> keep = tasks[i];
+        ++keep->running;
+        const bool ready = Ready(*keep);
+        --keep->running;
+        if (keep->stopped || keep->done) {
+            if (keep->running == 0) Finish(*keep);
+            continue;
         }
+        if (ready) Resume(*keep);
     }
     if (finished > 0) {
         std::erase_if(tasks, [](const std::shared_ptr<RoutineTask>& t) { return !t->root; });
@@ -194,12 +205,16 @@ void RoutineRunner::Advance() {
 }
 
 void RoutineRunner::Clear() {
-    auto all = std::move(tasks);
-    tasks.clear();
-    for (auto& t : all) {
-        t->stopped = true;
-        if (t->running == 0) Finish(*t);
+    // Ending a routine runs the destructors in its frame, which may start others; they end too.
+    for (int round = 0; round < 8 && !tasks.empty(); ++round) {
+        auto all = std::move(tasks);
+        tasks.clear();
+        for (auto& t : all) {
+            t->stopped = true;
+            if (t->running == 0) Finish(*t);
+        }
     }
+    if (!tasks.empty()) Log::Warning("RoutineRunner::Clear: routines keep starting routines as they end");
 }
 
 size_t RoutineRunner::RunningCount() const {

@@ -17,7 +17,8 @@ float Canvas::ScaleFactor() const {
 }
 
 UIRect Canvas::LocalRect() const {
-    if (RenderMode == CanvasRenderMode::ScreenSpaceOverlay) return {glm::vec2(0.0f), UIScreen::Size() / ScaleFactor()};
+    if (RenderMode == CanvasRenderMode::ScreenSpaceOverlay)
+        return {glm::vec2(0.0f), UIScreen::Size() / ScaleFactor()};
     if (const auto* rect = GetComponent<RectTransform>())
         return {-rect->Pivot * rect->SizeDelta, (glm::vec2(1.0f) - rect->Pivot) * rect->SizeDelta};
     return {-0.5f * ReferenceResolution, 0.5f * ReferenceResolution};
@@ -39,7 +40,8 @@ Canvas* Canvas::RootCanvas() const {
 bool Canvas::IsDrawn() const {
     if (!IsActiveAndEnabled()) return false;
     for (Transform* t = GetTransform()->Parent(); t; t = t->Parent())
-        if (Canvas* c = t->GetGameObject()->GetComponent<Canvas>(); c && !c->Enabled()) return false;
+        if (Canvas* c = t->GetGameObject()->GetComponent<Canvas>(); c && !c->Enabled())
+            return false;
     return true;
 }
 
@@ -55,5 +57,6 @@ int Canvas::EffectiveSortingOrder() const {
 
 void Canvas::LateUpdate() {
     // Stays in the late updates even without a target: Follow may be set at any time.
-    if (Transform* target = Follow.Get()) GetTransform()->SetPosition(target->Position() + FollowOffset);
+    if (Transform* target = Follow.Get())
+        GetTransform()->SetPosition(target->Position() + FollowOffset);
 }

@@ -33,7 +33,8 @@ RgbaImage ToRgba(SDL_Surface* surface) {
     out.Resize(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        const auto* row =
+            static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
         std::copy(row, row + size_t(rgba->w) * 4, out.At(0, y));
     }
     SDL_UnlockSurface(rgba);
@@ -57,24 +58,29 @@ RgbaImage ScaleToFit(const RgbaImage& source, int size) {
     if (size <= 0 || source.Empty()) return source;
     const float scale = float(size) / float(std::max(source.Width, source.Height));
     RgbaImage out;
-    out.Resize(std::max(1, int(float(source.Width) * scale + 0.5f)), std::max(1, int(float(source.Height) * scale + 0.5f)));
+    out.Resize(std::max(1, int(float(source.Width) * scale + 0.5f)),
+               std::max(1, int(float(source.Height) * scale + 0.5f)));
     // An area average: each target pixel takes the mean of the source pixels it covers, weighting
     // colour by alpha so transparent edges do not darken.
     for (int ty = 0; ty < out.Height; ++ty)
         for (int tx = 0; tx < out.Width; ++tx) {
-            const int x0 = tx * source.Width / out.Width, x1 = std::max(x0 + 1, (tx + 1) * source.Width / out.Width);
-            const int y0 = ty * source.Height / out.Height, y1 = std::max(y0 + 1, (ty + 1) * source.Height / out.Height);
+            const int x0 = tx * source.Width / out.Width,
+                      x1 = std::max(x0 + 1, (tx + 1) * source.Width / out.Width);
+            const int y0 = ty * source.Height / out.Height,
+                      y1 = std::max(y0 + 1, (ty + 1) * source.Height / out.Height);
             double r = 0, g = 0, b = 0, a = 0;
             int n = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     const uint8_t* p = source.At(x, y);
-                    r += p[0] * double(p[3]), g += p[1] * double(p[3]), b += p[2] * double(p[3]), a += p[3];
+                    r += p[0] * double(p[3]), g += p[1] * double(p[3]), b += p[2] * double(p[3]),
+                        a += p[3];
                     ++n;
                 }
             uint8_t* q = out.At(tx, ty);
             if (a > 0) {
-                q[0] = uint8_t(r / a + 0.5), q[1] = uint8_t(g / a + 0.5), q[2] = uint8_t(b / a + 0.5);
+                q[0] = uint8_t(r / a + 0.5), q[1] = uint8_t(g / a + 0.5),
+                q[2] = uint8_t(b / a + 0.5);
             }
             q[3] = uint8_t(a / n + 0.5);
         }
@@ -101,7 +107,8 @@ void GlyphAtlas::Close() {
 bool GlyphAtlas::Open(const std::string& fontPath, int size, int atlasWidth) {
     Close();
     if (size <= 0 || atlasWidth < 64) {
-        Log::Error("GlyphAtlas::Open: bad size " + std::to_string(size) + " or atlas width " + std::to_string(atlasWidth));
+        Log::Error("GlyphAtlas::Open: bad size " + std::to_string(size) + " or atlas width " +
+                   std::to_string(atlasWidth));
         return false;
     }
     if (fontPath.empty()) {
@@ -157,7 +164,8 @@ const GlyphInfo* GlyphAtlas::Glyph(uint32_t codepoint) {
     GlyphInfo info;
     info.Codepoint = codepoint;
     info.Advance = advance;
-    SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
     const RgbaImage cell = ToRgba(surface);
     if (surface) SDL_FreeSurface(surface);
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -175,7 +183,8 @@ const GlyphInfo* GlyphAtlas::Glyph(uint32_t codepoint) {
             return nullptr;
         }
         for (int y = 0; y < info.Height; ++y)
-            std::copy(cell.At(left, top + y), cell.At(left, top + y) + size_t(info.Width) * 4, image.At(info.X, info.Y + y));
+            std::copy(cell.At(left, top + y), cell.At(left, top + y) + size_t(info.Width) * 4,
+                      image.At(info.X, info.Y + y));
     }
     ++version;
     return &glyphs.emplace(codepoint, info).first->second;
@@ -223,9 +232,11 @@ std::string GlyphAtlas::FindFont(std::string_view fileName) {
     std::error_code ec;
     for (const auto& root : roots) {
         if (!fs::is_directory(root, ec)) continue;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+        for (auto it = fs::recursive_directory_iterator(
+                 root, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename() == fileName && it->is_regular_file(ec)) return it->path().string();
+            if (it->path().filename() == fileName && it->is_regular_file(ec))
+                return it->path().string();
     }
     return {};
 }
@@ -253,7 +264,8 @@ bool IconFont::Open(const std::string& fontPath) {
     if (font) return true;
     const std::string path = fontPath.empty() ? DefaultFontPath() : fontPath;
     if (path.empty()) {
-        Log::Error("IconFont::Open: NotoColorEmoji.ttf was not found (package fonts-noto-color-emoji)");
+        Log::Error(
+            "IconFont::Open: NotoColorEmoji.ttf was not found (package fonts-noto-color-emoji)");
         return false;
     }
     if (!ttfStarted) {
@@ -275,9 +287,11 @@ RgbaImage IconFont::RenderIcon(std::string_view utf8, int size) const {
     }
     if (utf8.empty()) return {};
     const std::string text(utf8);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) {
-        Log::Warning("IconFont::RenderIcon: nothing rendered for '" + text + "': " + TTF_GetError());
+        Log::Warning("IconFont::RenderIcon: nothing rendered for '" + text +
+                     "': " + TTF_GetError());
         return {};
     }
     RgbaImage full = ToRgba(surface);
@@ -287,6 +301,7 @@ RgbaImage IconFont::RenderIcon(std::string_view utf8, int size) const {
     RgbaImage cropped;
     cropped.Resize(right - left + 1, bottom - top + 1);
     for (int y = 0; y < cropped.Height; ++y)
-        std::copy(full.At(left, top + y), full.At(left, top + y) + size_t(cropped.Width) * 4, cropped.At(0, y));
+        std::copy(full.At(left, top + y), full.At(left, top + y) + size_t(cropped.Width) * 4,
+                  cropped.At(0, y));
     return ScaleToFit(cropped, size);
 }

@@ -4,6 +4,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
-float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::EffectiveAlpha(GetTransform()); }
+float Graphic::EffectiveAlpha() const {
+    return color.a * CanvasGroup::EffectiveAlpha(GetTransform());
+}
 
 RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }

@@ -24,18 +24,20 @@ void Resolve(const Transform* node, UIFrame& frame, UIRect& localRect, Canvas** 
     UIRect parentRect;
     Resolve(node->Parent(), parentFrame, parentRect, root);
     const RectTransform* rect = object->GetComponent<RectTransform>();
+    const glm::vec3 offset = node->LocalPosition();
+    const glm::vec3 scale = node->LocalScale();
     if (!rect) {
-        frame = parentFrame;
+        // Takes the parent's rectangle, moved and scaled about the parent's pivot by its transform.
+        frame.Origin = parentFrame.Apply(glm::vec2(offset.x, offset.y));
+        frame.Scale = parentFrame.Scale * glm::vec2(scale.x, scale.y);
         localRect = parentRect;
         return;
     }
     const glm::vec2 anchorMin = parentRect.Min + parentRect.Size() * rect->AnchorMin;
     const glm::vec2 anchorMax = parentRect.Min + parentRect.Size() * rect->AnchorMax;
     const glm::vec2 size = (anchorMax - anchorMin) + rect->SizeDelta;
-    const glm::vec3 offset = node->LocalPosition();
-    const glm::vec3 scale = node->LocalScale();
-    const glm::vec2 pivotPoint = anchorMin + (anchorMax - anchorMin) * rect->Pivot + rect->AnchoredPosition +
-                                 glm::vec2(offset.x, offset.y);
+    const glm::vec2 pivotPoint = anchorMin + (anchorMax - anchorMin) * rect->Pivot +
+                                 rect->AnchoredPosition + glm::vec2(offset.x, offset.y);
     frame.Origin = parentFrame.Apply(pivotPoint);
     frame.Scale = parentFrame.Scale * glm::vec2(scale.x, scale.y);
     localRect = {-rect->Pivot * size, (glm::vec2(1.0f) - rect->Pivot) * size};
@@ -74,7 +76,8 @@ std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
     Canvas* root = nullptr;
     UILayout::Resolve(GetTransform(), frame, local, &root);
     const UIRect r = frame.Apply(local);
-    std::array<glm::vec2, 4> corners{r.Min, glm::vec2(r.Min.x, r.Max.y), r.Max, glm::vec2(r.Max.x, r.Min.y)};
+    std::array<glm::vec2, 4> corners{r.Min, glm::vec2(r.Min.x, r.Max.y), r.Max,
+                                     glm::vec2(r.Max.x, r.Min.y)};
     std::array<glm::vec3, 4> out;
     const bool world = root && root->RenderMode == CanvasRenderMode::WorldSpace;
     const float scale = root && !world ? root->ScaleFactor() : 1.0f;

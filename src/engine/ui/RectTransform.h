@@ -68,7 +68,8 @@ struct UIFrame {
 
 namespace UILayout {
 // The frame and own rectangle of any node of an interface tree: a root canvas, a RectTransform,
-// or a plain object (which takes its nearest laid-out ancestor's). `root` receives the root canvas
+// or a plain object (which takes its parent's rectangle, moved by its local position and scaled
+// by its local scale about the parent's pivot). `root` receives the root canvas
 // (null when the node is under none: it is then laid out on the whole screen).
 void Resolve(const Transform* node, UIFrame& frame, UIRect& localRect, Canvas** root);
 }  // namespace UILayout

@@ -10,7 +10,9 @@ struct RgbaImage {
     std::vector<uint8_t> Pixels;
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
-    const uint8_t* At(int x, int y) const { return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4];
+    }
     uint8_t* At(int x, int y) { return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4]; }
     void Resize(int width, int height) {
         Width = width;

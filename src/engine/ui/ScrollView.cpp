@@ -17,7 +17,8 @@ glm::vec2 ScrollView::MaxOffset() const {
     const RectTransform* content = Content.Get();
     const RectTransform* viewport = GetComponent<RectTransform>();
     if (!content || !viewport) return glm::vec2(0.0f);
-    const glm::vec2 room = glm::max(content->CanvasRect().Size() - viewport->CanvasRect().Size(), glm::vec2(0.0f));
+    const glm::vec2 room =
+        glm::max(content->CanvasRect().Size() - viewport->CanvasRect().Size(), glm::vec2(0.0f));
     return {Horizontal ? room.x : 0.0f, Vertical ? room.y : 0.0f};
 }
 

@@ -32,7 +32,8 @@ void Text::SetText(std::string_view value) {
 
 void Text::SetLength(size_t value) {
     if (value > Capacity) {
-        Log::Warning("Text::SetLength: " + std::to_string(value) + " is beyond the capacity of '" + Name() + "'");
+        Log::Warning("Text::SetLength: " + std::to_string(value) + " is beyond the capacity of '" +
+                     Name() + "'");
         value = Capacity;
     }
     length = value;
@@ -41,7 +42,8 @@ void Text::SetLength(size_t value) {
 
 void Text::SetFontSize(int value) {
     if (value <= 0) {
-        Log::Warning("Text::SetFontSize: ignored size " + std::to_string(value) + " on '" + Name() + "'");
+        Log::Warning("Text::SetFontSize: ignored size " + std::to_string(value) + " on '" + Name() +
+                     "'");
         return;
     }
     if (fontSize == value) return;

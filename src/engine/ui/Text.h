@@ -6,7 +6,7 @@
 
 #include "engine/ui/Graphic.h"
 // The label's storage is what the game's formatters write into; the interface is header-only.
-#include "game/foundation/ITextBuffer.h"
+#include "engine/core/ITextBuffer.h"
 
 enum class TextAlignment {
     UpperLeft,

@@ -13,6 +13,11 @@ class UIEvent {
 public:
     using ListenerId = uint32_t;
 
+    UIEvent() = default;
+    // A copied widget starts with no listeners: they were added by code that knew the original.
+    UIEvent(const UIEvent&) {}
+    UIEvent& operator=(const UIEvent&) { return *this; }
+
     ListenerId AddListener(std::function<void(Args...)> listener) {
         if (!listener) return 0;
         listeners.push_back({++lastId, std::move(listener)});

@@ -12,7 +12,9 @@ struct UIRect {
     float Width() const { return Max.x - Min.x; }
     float Height() const { return Max.y - Min.y; }
     // Edges included, so neighbouring buttons both answer on their shared edge.
-    bool Contains(glm::vec2 p) const { return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y;
+    }
     UIRect Intersect(const UIRect& other) const {
         UIRect r{glm::max(Min, other.Min), glm::min(Max, other.Max)};
         r.Max = glm::max(r.Max, r.Min);

@@ -15,6 +15,7 @@
 #include "game/foundation/Utils.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"
+#include "game/services/AnalyticManager.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sites/Site.h"
 
@@ -36,7 +37,8 @@ const bool registeredComponent = [] {
 
 template <class T>
 bool Contains(const std::vector<Ref<T>>& list, const T* item) {
-    return std::any_of(list.begin(), list.end(), [item](const Ref<T>& r) { return r.Get() == item; });
+    return std::any_of(list.begin(), list.end(),
+                       [item](const Ref<T>& r) { return r.Get() == item; });
 }
 
 template <class T>
@@ -223,7 +225,8 @@ void GameplayManager::ArmRatingPrompt() {
                            .Subscribe([this](int) {
                                IGameplaySession* session = FindInWorld<IGameplaySession>();
                                if (!session || session->User().RatingDone) return;
-                               Tweens::DelayedCall(RatingPromptDelay, [this] { OfferRating(); }, true)
+                               Tweens::DelayedCall(
+                                   RatingPromptDelay, [this] { OfferRating(); }, true)
                                    .SetTarget(this);
                            }));
 }
@@ -277,17 +280,30 @@ void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
             break;
     }
 
-    if (atRuntime) UpdateWalkgrid();
+    if (!atRuntime) return;
+    UpdateWalkgrid();
+    if (site->SiteType() == SiteType::Zoo) LogZooSiteUnlocked(site);
+}
+
+void GameplayManager::LogZooSiteUnlocked(const Site* site) const {
+    const auto* zoo = dynamic_cast<const ZooSiteConfig*>(site->Config());
+    if (!zoo || !data) return;
+    AnalyticManager::LogEvent2("zoo_site_unlocked",
+                               AnalyticManager::ParameterList()
+                                   .Add("zoo_site_type", EnumToString(zoo->AnimalType))
+                                   .Add("current_zoo_site_count", data->GetZooSiteCount()));
 }
 
 void GameplayManager::WatchZooSite(Site* site) {
     Rx::Observable<Rx::Unit> feedNeeded = site->FeedStaffNeededObservable();
     if (feedNeeded.IsValid())
-        subscriptions->Add(feedNeeded.Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
+        subscriptions->Add(
+            feedNeeded.Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
     Rx::Observable<ContainerState> poo = site->PooContainerStateObservable();
     if (poo.IsValid())
-        subscriptions->Add(poo.Where([](ContainerState s) { return s != ContainerState::Empty; })
-                               .Subscribe([this] { streams->cleanPooStaffNeededSubject.OnNext(); }));
+        subscriptions->Add(
+            poo.Where([](ContainerState s) { return s != ContainerState::Empty; })
+                .Subscribe([this] { streams->cleanPooStaffNeededSubject.OnNext(); }));
 }
 
 void GameplayManager::WatchFishingSite(Site* site) {
@@ -295,8 +311,10 @@ void GameplayManager::WatchFishingSite(Site* site) {
     if (!source) return;
     Rx::Observable<ContainerState> fish = source->ContainerStateObservable();
     if (!fish.IsValid()) return;
-    subscriptions->Add(fish.Where([](ContainerState s) { return s == ContainerState::Empty; })
-                           .Subscribe([this] { streams->fisherStaffNeededSubject.OnNext(); }));
+    subscriptions->Add(
+        fish.Where([](ContainerState s) { return s == ContainerState::Empty; }).Subscribe([this] {
+            streams->fisherStaffNeededSubject.OnNext();
+        }));
 }
 
 void GameplayManager::UnregisterSite(Site* site) {
@@ -364,7 +382,8 @@ Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visit
     std::vector<Site*> candidates;
     for (Site* site : Live(sites)) {
         if (site->SiteType() != SiteType::Zoo || !site->CanBeVisited()) continue;
-        if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) != visitedZooSites.end())
+        if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) !=
+            visitedZooSites.end())
             continue;
         candidates.push_back(site);
     }

@@ -207,6 +207,7 @@ private:
     void OfferRating();
     void WatchZooSite(Site* site);
     void WatchFishingSite(Site* site);
+    void LogZooSiteUnlocked(const Site* site) const;
     void ForgetIfCurrent();
 
     static inline Ref<GameplayManager> instance;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/foundation/ITextBuffer.h"
+#include "engine/core/ITextBuffer.h"
 
 // The money text of every price and reward label: amounts below 1000 as plain integers, larger
 // ones divided down to K, M or B with up to `decimalPlaces` decimals, trailing zeros dropped

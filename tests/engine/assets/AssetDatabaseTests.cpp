@@ -183,6 +183,18 @@ TEST_F(AssetTest, TemplateNamesCannotLeaveTheDataDirectory) {
     EXPECT_EQ(assets.GetTemplate("../secrets", error), nullptr);
     EXPECT_NE(error.find("is not a template name"), std::string::npos);
     EXPECT_FALSE(assets.LoadScene("../../etc/passwd", error));
+    for (const char* bad : {"", "/etc/passwd", "a//b", "a/./b", "items/", "a\\b", "a;b"})
+        EXPECT_FALSE(AssetDatabase::IsAssetName(bad)) << bad;
+    EXPECT_TRUE(AssetDatabase::IsAssetName("items/Money"));
+}
+
+TEST_F(AssetTest, TemplatesMayLiveInFolders) {
+    std::filesystem::create_directories(dir / "templates/items");
+    Write("templates/items/Money.json", R"({"object": {"name": "Money", "components": [{"type": "Critter", "fields": {"legs": 0}}]}})");
+    AssetDatabase assets(dir.string());
+    GameObject* money = assets.Instantiate("items/Money");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->Name(), "Money");
 }
 
 TEST_F(AssetTest, TemplatesSurviveSceneUnloads) {

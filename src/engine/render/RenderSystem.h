@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+
+// The windowed build's picture: owns the window and the renderer, reads the window's events in
+// the platform-events stage (quit, focus, minimise go to the application) and draws every
+// enabled camera in the render stage. Headless runs never make one.
+class RenderSystem {
+public:
+    // Opens the window and hooks into `app`; null (with one logged line) when there is no
+    // usable display or OpenGL 3.3.
+    static std::unique_ptr<RenderSystem> Create(Application& app,
+                                                const Window::Options& options = {});
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    Window& GetWindow() { return window; }
+    Renderer& GetRenderer() { return renderer; }
+
+    // Raw window events for the input layer and the game's own key bindings (F11 and such).
+    using Listener = std::function<void(const WindowEvent&)>;
+    int AddEventListener(Listener listener);
+    void RemoveEventListener(int id);
+
+    // The render stage: every enabled camera by depth, a pending screenshot, then present.
+    void RenderFrame();
+    // Written from the next rendered frame, before it is shown.
+    void RequestScreenshot(std::string path);
+    bool ScreenshotPending() const { return !screenshotPath.empty(); }
+    // The last frame read back for a screenshot.
+    const FrameImage& LastScreenshot() const { return lastScreenshot; }
+    bool LastScreenshotWritten() const { return lastScreenshotWritten; }
+
+private:
+    explicit RenderSystem(Application& app) : app(app) {}
+    void OnWindowEvent(const WindowEvent& event);
+
+    Application& app;
+    Window window;
+    Renderer renderer;
+    std::vector<std::pair<int, Listener>> listeners;
+    int nextListener = 1;
+    std::vector<Application::HookId> hooks;
+    std::string screenshotPath;
+    FrameImage lastScreenshot;
+    bool lastScreenshotWritten = false;
+    bool warnedNoCamera = false;
+};

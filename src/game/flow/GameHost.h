@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+
+class AssetDatabase;
+class SqliteKeyValueStore;
+
+// Puts the game together inside a running Application: the save store in the data directory, the
+// desktop platform services, the configuration, the component types and the first scene. The
+// executable and the end-to-end tests start the game through it.
+//
+// Destroy it before the Application: it tears the world down while the store and the services
+// are still installed, so what the components save on the way out reaches disk.
+class GameHost {
+public:
+    struct Options {
+        // The authored content: config/, scenes/, templates/.
+        std::filesystem::path ContentDirectory;
+        // The player's files: store.sqlite, analytics.jsonl, notifications.json.
+        std::filesystem::path DataDirectory;
+        std::string FirstScene = "splash";
+    };
+
+    explicit GameHost(Options options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // False with one line in `error` when the store cannot be opened, the configuration is
+    // unreadable or the first scene does not build. Needs a running Application.
+    bool Start(std::string& error);
+
+    // The game's component types, as the scene files name them.
+    static void RegisterComponents();
+    // Forgets the singletons of an earlier run in this process (tests run many).
+    static void ResetSingletons();
+
+    static constexpr const char* StoreFileName = "store.sqlite";
+    std::filesystem::path StorePath() const { return options.DataDirectory / StoreFileName; }
+    const CountingHaptics& Haptics() const { return haptics; }
+    FileAnalytics* Analytics() const { return analytics.get(); }
+    FileNotifications* Notifications() const { return notifications.get(); }
+
+private:
+    void Shutdown();
+
+    Options options;
+    std::unique_ptr<SqliteKeyValueStore> store;
+    std::unique_ptr<AssetDatabase> assets;
+    std::unique_ptr<FileAnalytics> analytics;
+    std::unique_ptr<FileNotifications> notifications;
+    CountingHaptics haptics;
+    bool started = false;
+};

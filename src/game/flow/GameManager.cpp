@@ -1,0 +1,158 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "game/config/ConfigManager.h"
+#include "game/flow/LoadingManager.h"
+#include "game/flow/SceneIndex.h"
+#include "game/persistence/Database.h"
+#include "game/services/AnalyticManager.h"
+#include "game/services/PushNotificationManager.h"
+#include "game/services/SoundPlayer.h"
+
+using Faunel::Data::Database;
+using Faunel::Data::GameData;
+
+namespace {
+HeadlessGraphicsSettings headlessGraphics;
+IGraphicsSettings* graphics = &headlessGraphics;
+}  // namespace
+
+void GameManager::InstallGraphics(IGraphicsSettings* settings) {
+    graphics = settings ? settings : &headlessGraphics;
+}
+
+IGraphicsSettings& GameManager::Graphics() { return *graphics; }
+
+void GameManager::Awake() {
+    Singleton<GameManager>::Awake();
+
+    if (std::optional<GameData> stored = Database::LoadData()) {
+        Data = std::move(*stored);
+    } else {
+        Data = GameData();
+        SaveUserData();
+    }
+
+    const ConfigManager* config = ConfigManager::Instance();
+    const int remindMinutes =
+        config ? config->Game.MaxOfflineRemindMinute : GameConfig().MaxOfflineRemindMinute;
+    secondToRemindComeback = remindMinutes * 60 + ComebackReminderExtraSeconds;
+
+    if (Data.Setting.RequestedPN) {
+        SetupOfflineReminder();
+    } else if (PushNotificationManager* notifications = PushNotificationManager::Instance()) {
+        notifications->StartRequest();
+    }
+
+    if (IPanelManager* panels = FindPanelManager()) panels->Init();
+
+    OfflineIncomeChecked = false;
+
+    UpdateGraphicSetting();
+    if (EventGlobalManager* events = EventGlobalManager::Instance())
+        events->OnUpdateSetting.Dispatch();
+
+    gameplaySceneEnterTimePoint = Time::UnscaledSeconds();
+    LoadGameplayScene(Data.User.CurrentGameplaySceneIndex, true);
+    GameInited = true;
+}
+
+void GameManager::OnEnable() {
+    EventGlobalManager* events = EventGlobalManager::Instance();
+    if (!events) return;
+    settingEvents = events;
+    settingListener = events->OnUpdateSetting.AddListener([this] { UpdateGraphicSetting(); });
+}
+
+void GameManager::OnDisable() {
+    if (EventGlobalManager* events = settingEvents.Get())
+        events->OnUpdateSetting.RemoveListener(settingListener);
+    settingEvents = nullptr;
+    settingListener = 0;
+}
+
+void GameManager::SetupOfflineReminder() {
+    if (PushNotificationManager* notifications = PushNotificationManager::Instance()) {
+        notifications->CancelNotification(PushNotificationType::REMIND_COMEBACK);
+        notifications->ScheduleNotification(PushNotificationType::REMIND_COMEBACK,
+                                            ComebackReminderText, secondToRemindComeback);
+    }
+    SaveUserData();
+}
+
+void GameManager::UpdateGraphicSetting() {
+    IGraphicsSettings& screen = Graphics();
+    if (Data.Setting.HighPerformance) {
+        screen.SetTargetFrameRate(60);
+        screen.SetResolution(screen.ScreenWidth(), screen.ScreenHeight(), true);
+    } else {
+        screen.SetTargetFrameRate(30);
+        screen.SetResolution(screen.ScreenWidth() / 2, screen.ScreenHeight() / 2, true);
+    }
+    // The volumes follow the same settings record, so they are applied with it.
+    SoundPlayer::Instance().SetVolumes(Data.Setting.MusicVolume, Data.Setting.SoundVolume);
+}
+
+void GameManager::LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad) {
+    if (gameplayScene == GameplayScene::None) return;
+    const SCENE_INDEX scene = SceneIndex::ForGameplayScene(gameplayScene);
+    if (scene == SCENE_INDEX::NONE) {
+        Log::Warning("GameManager: zone " + std::to_string(static_cast<int>(gameplayScene)) +
+                     " does not exist; no scene loaded");
+        return;
+    }
+
+    const double now = Time::UnscaledSeconds();
+    gameplayScenePlayTime = static_cast<float>(now - gameplaySceneEnterTimePoint);
+    gameplaySceneEnterTimePoint = now;
+
+    if (!initialLoad) LogZoneSession(Data.User.CurrentGameplaySceneIndex, gameplayScenePlayTime);
+
+    if (IPanelManager* panels = FindPanelManager()) panels->ClearGUI(true);
+
+    Data.User.CurrentGameplaySceneIndex = gameplayScene;
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->LoadScene(scene, {}, false);
+}
+
+void GameManager::Logout() {
+    Data.User.LastTimeLogOut = Clock::Now();
+    SaveUserData();
+    LogZoneSession(Data.User.CurrentGameplaySceneIndex, CurrentZoneSeconds());
+}
+
+void GameManager::SaveUserData() { Database::SaveData(Data); }
+
+float GameManager::CurrentZoneSeconds() const {
+    return static_cast<float>(Time::UnscaledSeconds() - gameplaySceneEnterTimePoint);
+}
+
+void GameManager::LogZoneSession(GameplayScene zone, float seconds) const {
+    AnalyticManager::LogEvent2("game_session_played",
+                               AnalyticManager::ParameterList(2)
+                                   .Add("gameplay_scene_name", SceneIndex::GameplaySceneName(zone))
+                                   .Add("session_time", static_cast<double>(seconds)));
+}
+
+std::string GameManager::GameVersion() const {
+    return GameSetting.GameVersion + "." + std::to_string(GameSetting.BundleVersion) + "." +
+           std::to_string(GameSetting.BuildVersion);
+}
+
+bool GameManager::NetworkAvailable() { return Platform::IsInternetReachable(); }
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) Logout();
+}
+
+void GameManager::OnApplicationFocus(bool focused) {
+    if (!focused) Logout();
+}
+
+void GameManager::OnApplicationQuit() {
+    Data.User.SessionPlayed += 1;
+    Logout();
+    Singleton<GameManager>::OnApplicationQuit();
+}

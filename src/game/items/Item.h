@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/routine/Routine.h"
+#include "game/config/ConfigEnums.h"
+#include "game/items/ItemMoveOption.h"
+
+// A good in the world: food, poo, a bill or a carried animal. Items are scene objects that
+// containers only reference; they move through their single flight routine and end through
+// DestroyItem, which returns pooled items to the indexed pool.
+class Item : public Component {
+public:
+    using DoneAction = std::function<void()>;
+
+    Item() = default;
+    Item(const Item& other)
+        : Component(other), itemType(other.itemType), isPooled(other.isPooled) {}
+
+    ItemType Type() const { return itemType; }
+    void SetType(ItemType value) { itemType = value; }
+    bool IsPooled() const { return isPooled; }
+    ::Transform* ItemTransform() const;
+
+    void Initialize(bool pooled) { isPooled = pooled; }
+    void SetParentTransform(::Transform* parent, bool resetItemTransform);
+    void SetVisibility(bool visible);
+    void DestroyItem(bool useVanishAnimation);
+
+    // Each call replaces the running move: the old flight stops and its done action never runs.
+    void MoveToFixed(const glm::vec3& targetPosition, const glm::quat& targetRotation,
+                     const ItemMoveOption& moveOption, DoneAction doneAction = nullptr);
+    void MoveTo(::Transform* targetTransform, const ItemMoveOption& moveOption,
+                DoneAction doneAction = nullptr);
+    void StopMove();
+    bool IsMoving() const { return moveRoutine.IsRunning(); }
+
+    void Awake() override;
+    void OnDisable() override;
+
+    template <class A>
+    void Describe(A& a) {
+        a("type", itemType);
+    }
+
+protected:
+    virtual void DestroyItemCore();
+
+private:
+    void StartMove(Routine routine);
+    Routine MoveToFixedRoutine(glm::vec3 targetPosition, glm::quat targetRotation,
+                               ItemMoveOption option, DoneAction doneAction, uint32_t generation);
+    Routine MoveToRoutine(Ref<::Transform> target, ItemMoveOption option, DoneAction doneAction,
+                          uint32_t generation);
+    void Land(const ItemMoveOption& option, const DoneAction& doneAction, uint32_t generation);
+    void StepPose(const glm::vec3& start, const glm::quat& startRotation, const glm::vec3& target,
+                  const glm::quat& targetRotation, float t, const ItemMoveOption& option);
+
+    ItemType itemType = ItemType::Any;
+    mutable Ref<::Transform> itemTransform;
+    bool isPooled = false;
+    RoutineHandle moveRoutine;
+    // Tells a finishing flight whether a newer move took over inside its done action.
+    uint32_t moveGeneration = 0;
+};

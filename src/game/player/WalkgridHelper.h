@@ -1,0 +1,9 @@
+#pragma once
+
+class NavAgent;
+
+struct WalkgridHelper {
+    // False while the agent's path is still being planned, however close the figure stands;
+    // otherwise whether the walking distance left is within the agent's stopping distance.
+    static bool IsDestinationReached(const NavAgent* agent);
+};

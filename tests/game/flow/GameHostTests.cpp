@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "game/flow/FlowFixture.h"
+#include "game/flow/GameHost.h"
+#include "game/flow/GameManager.h"
+#include "support/SourceDir.h"
+
+using nlohmann::json;
+
+namespace {
+
+Application::Options WithClock(const IClock* clock) {
+    Application::Options options;
+    options.clock = clock;
+    return options;
+}
+
+// The whole start-up over the shipped configuration and a real SQLite store; the store file is
+// read back without the game's code.
+class GameHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(content);
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(SourceDir()) / "data/config", content / "config");
+        FlowFixture::WriteScenes(content);
+        LocalDateTime start;
+        ASSERT_TRUE(LocalDateTime::TryParseIso8601("2025-07-01T21:00:00.5000000-04:00", start));
+        clock.Set(start);
+    }
+    GameHost::Options HostOptions() const { return {content, saves, "splash"}; }
+    json StoredGameData() const {
+        std::optional<std::string> text =
+            FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData");
+        EXPECT_TRUE(text.has_value());
+        return text ? json::parse(*text) : json();
+    }
+
+    FlowFixture::TempDir dir;
+    std::filesystem::path content = dir.path / "content";
+    std::filesystem::path saves = dir.path / "saves";
+    ManualClock clock;
+};
+
+TEST_F(GameHostTest, StartUpAndQuitWriteTheUserDocumentToTheStoreFile) {
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        // A first start saves at once, before any frame.
+        EXPECT_EQ(StoredGameData()["User"]["CurrentGameplaySceneIndex"], 0);
+        EXPECT_EQ(StoredGameData()["User"]["SessionPlayed"], 0);
+
+        app.RunFor(1.0);
+        clock.AdvanceSeconds(75.0);
+        app.Quit();
+    }
+    const json saved = StoredGameData();
+    EXPECT_EQ(saved["User"]["SessionPlayed"], 1);
+    EXPECT_EQ(saved["User"]["LastTimeLogOut"], clock.Now().ToIso8601());
+    EXPECT_EQ(saved["Setting"]["RequestedPN"], true);
+    EXPECT_EQ(saved["Setting"]["EnablePN"], true);
+
+    const std::vector<json> analytics = FlowFixture::ReadJsonLines(saves / "analytics.jsonl");
+    ASSERT_FALSE(analytics.empty());
+    EXPECT_EQ(analytics.back()["event"], "Qel__game_session_played");
+    EXPECT_EQ(analytics.back()["parameters"]["Qel__gameplay_scene_name"], "Carnivore");
+
+    // The next run keeps one reminder: the old one is cancelled before the new one is scheduled.
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        app.RunFor(0.5);
+        ASSERT_NE(host.Notifications(), nullptr);
+        app.Quit();
+    }
+    EXPECT_EQ(StoredGameData()["User"]["SessionPlayed"], 2);
+    std::ifstream in(saves / "notifications.json");
+    const json notifications = json::parse(in);
+    ASSERT_EQ(notifications["scheduled"].size(), 1u);
+    EXPECT_EQ(notifications["scheduled"][0]["text"], "Your zoo needs a manager. Play now!");
+    EXPECT_EQ(notifications["scheduled"][0]["id"],
+              StoredGameData()["Setting"]["AndroidPNIndexes"]["REMIND_COMEBACK"]);
+}
+
+TEST_F(GameHostTest, AStoreThatCannotBeOpenedStopsTheStartWithOneLine) {
+    std::filesystem::create_directories(saves);
+    FlowFixture::WriteFile(saves / GameHost::StoreFileName,
+                           "this is not a database, only text that looks long enough");
+    Application app;
+    GameHost host(HostOptions());
+    std::string error;
+    EXPECT_FALSE(host.Start(error));
+    EXPECT_NE(error.find("store.sqlite"), std::string::npos) << error;
+    EXPECT_EQ(GameManager::DirectInstance(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/pool/PoolGroup.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/tween/Tweens.h"
+#include "game/items/AnimalAsItem.h"
+#include "game/items/AutoDestroy.h"
+#include "game/items/GridItemContainers.h"
+#include "game/items/ItemComponents.h"
+#include "game/items/ItemsFixture.h"
+#include "game/items/MoneyItem.h"
+#include "game/items/PickupableItem.h"
+#include "game/items/PoolHelper.h"
+#include "game/items/SlotItemContainers.h"
+#include "support/SourceDir.h"
+
+namespace {
+
+using namespace ItemsTest;
+
+class ItemModel : public ItemsTest::World {
+protected:
+    GameObject* BillPrefab() {
+        GameObject* prefab = GameObject::Create("Bill");
+        prefab->AddComponent<MoneyItem>();
+        prefab->SetActive(false);
+        return prefab;
+    }
+    MoneyItem* SpawnBill(GameObject* prefab, int amount) {
+        GameObject* o =
+            PoolHelper::Spawn2(prefab, {0, 0, 0}, glm::quat(1, 0, 0, 0), PoolName::Item);
+        auto* bill = o ? o->GetComponent<MoneyItem>() : nullptr;
+        if (bill) {
+            bill->Initialize(true);
+            bill->HoldingAmount = amount;
+        }
+        return bill;
+    }
+};
+
+TEST(PoolHelperTest, NameTableHasOnlyTheItemPool) {
+    EXPECT_EQ(PoolHelper::ToPoolNameString(PoolName::Item), "Item");
+    EXPECT_EQ(PoolHelper::ToPoolNameString(PoolName::None), "");
+}
+
+TEST_F(ItemModel, PooledBillComesBackWithoutItsOldAmount) {
+    GameObject* prefab = BillPrefab();
+    MoneyItem* bill = SpawnBill(prefab, 40);
+    ASSERT_NE(bill, nullptr);
+    GameObject* object = bill->GetGameObject();
+    bill->DestroyItem(false);
+    EXPECT_FALSE(object->ActiveSelf());
+    EXPECT_EQ(bill->HoldingAmount, 0);
+    PoolGroup* group = PoolManager::Get(PoolHelper::IndexedGroupName);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(object->GetTransform()->Parent(), group->GetPool(0)->Root());
+
+    GameObject* again =
+        PoolHelper::Spawn2(nullptr, {1, 0, 0}, glm::quat(1, 0, 0, 0), PoolName::Item);
+    EXPECT_EQ(again, object);
+    EXPECT_EQ(again->GetComponent<MoneyItem>()->HoldingAmount, 0);
+    ExpectVec({1, 0, 0}, again->GetTransform()->Position());
+}
+
+TEST_F(ItemModel, NotPooledItemIsDestroyed) {
+    Item* item = MakeItem(ItemType::Fish);
+    Ref<GameObject> object = item->GetGameObject();
+    item->DestroyItem(false);
+    app.Frame();
+    EXPECT_FALSE(object);
+}
+
+TEST_F(ItemModel, VanishShrinksWhileTheMoveGoesOnThenEnds) {
+    Item* item = MakeItem(ItemType::Grass);
+    Ref<GameObject> object = item->GetGameObject();
+    ItemMoveOption slow;
+    slow.Duration = 2.0f;
+    int done = 0;
+    item->MoveToFixed({4, 0, 0}, glm::quat(1, 0, 0, 0), slow, [&] { ++done; });
+    item->DestroyItem(true);
+    Frames(15);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(item->IsMoving());
+    EXPECT_NEAR(item->ItemTransform()->Position().x, 0.5f, 1e-3f);  // t = 0.125 of 4 units
+    EXPECT_LT(item->ItemTransform()->LocalScale().x, 1.0f);
+    Frames(20);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(ItemModel, SwitchingOffKillsThePendingVanish) {
+    GameObject* prefab = BillPrefab();
+    MoneyItem* bill = SpawnBill(prefab, 5);
+    GameObject* object = bill->GetGameObject();
+    bill->DestroyItem(true);
+    EXPECT_TRUE(Tweens::IsTweening(bill->ItemTransform()));
+    object->SetActive(false);
+    EXPECT_FALSE(Tweens::IsTweening(bill->ItemTransform()));
+    Frames(40);
+    // Had the vanish finished, the bill would have been zeroed and returned.
+    EXPECT_EQ(bill->HoldingAmount, 5);
+}
+
+TEST_F(ItemModel, SetParentTransformKeepsWorldPlacementOrResets) {
+    Transform* parent = MakeNode("Parent", {1, 2, 3});
+    Item* kept = MakeItem(ItemType::Grass, {5, 0, 0});
+    Item* reset = MakeItem(ItemType::Grass, {5, 0, 0});
+    kept->SetParentTransform(parent, false);
+    reset->SetParentTransform(parent, true);
+    ExpectVec({5, 0, 0}, kept->ItemTransform()->Position());
+    ExpectVec({1, 2, 3}, reset->ItemTransform()->Position());
+}
+
+class Pickup : public ItemsTest::World {
+protected:
+    PickupableItem* MakePickup() {
+        return MakeInactiveThen<PickupableItem>("Poo", [this](PickupableItem& p) {
+            p.SetType(ItemType::Poo);
+            GameObject* volume = GameObject::Create("PickupVolume", p.GetTransform());
+            volume->SetTag(PickupableItem::PickupTag);
+            auto* box = volume->AddComponent<BoxCollider>();
+            box->IsTrigger = true;
+            p.SetInteractRegionCollider(box);
+        });
+    }
+};
+
+TEST_F(Pickup, VolumeFollowsThePickupableState) {
+    PickupableItem* item = MakePickup();
+    EXPECT_FALSE(item->IsPickupable());
+    EXPECT_FALSE(item->InteractRegionCollider()->Enabled());
+    item->SetPickupableState(true);
+    EXPECT_TRUE(item->InteractRegionCollider()->Enabled());
+    item->SetPickupableState(false);
+    EXPECT_FALSE(item->InteractRegionCollider()->Enabled());
+}
+
+TEST_F(Pickup, OnPickupFiresOnlyWhilePickupableAndLeavesTheStateAlone) {
+    PickupableItem* item = MakePickup();
+    int fired = 0;
+    Rx::Disposable watch = item->PickedUpObservable().Subscribe([&] { ++fired; });
+    item->OnPickup();
+    EXPECT_EQ(fired, 0);
+    item->SetPickupableState(true);
+    item->OnPickup();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(item->IsPickupable());
+}
+
+class AutoDestroyTest : public ItemsTest::World {};
+
+TEST_F(AutoDestroyTest, ZeroTimeOutActsOnTheFirstFrameAfterSwitchingOn) {
+    auto* effect = MakeInactiveThen<AutoDestroy>("Puff", [](AutoDestroy& a) { a.timeOut = 0.0f; });
+    EXPECT_TRUE(effect->GetGameObject()->ActiveSelf());
+    app.Frame();
+    EXPECT_FALSE(effect->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(AutoDestroyTest, TimeOutIsStrictlyExceeded) {
+    auto* effect = MakeInactiveThen<AutoDestroy>("Puff", [](AutoDestroy& a) {
+        a.timeOut = 0.5f;
+        a.typeDestroy = TYPE_DESTROY::DESTROY;
+    });
+    Ref<GameObject> object = effect->GetGameObject();
+    Frames(29);
+    EXPECT_TRUE(object);
+    Frames(3);
+    EXPECT_FALSE(object);
+}
+
+TEST_F(AutoDestroyTest, DespawnGoesBackToTheNamedPool) {
+    GameObject* prefab = GameObject::Create("Puff");
+    prefab->SetActive(false);
+    prefab->AddComponent<AutoDestroy>()->typeDestroy = TYPE_DESTROY::DESPAWN;
+    Transform* spawned =
+        PoolHelper::Spawn(prefab, {2, 0, 0}, glm::quat(1, 0, 0, 0), PoolName::Item);
+    ASSERT_NE(spawned, nullptr);
+    PoolGroup* group = PoolHelper::GetPool(PoolName::Item);
+    EXPECT_TRUE(group->IsSpawned(spawned->GetGameObject()));
+    Frames(40);
+    EXPECT_FALSE(group->IsSpawned(spawned->GetGameObject()));
+    EXPECT_TRUE(spawned->GetGameObject()->IsAlive());
+    // Handed out again, the clock starts over.
+    Transform* again = PoolHelper::Spawn(prefab, PoolName::Item);
+    EXPECT_EQ(again, spawned);
+    Frames(10);
+    EXPECT_TRUE(group->IsSpawned(again->GetGameObject()));
+}
+
+class ItemTemplates : public ItemsTest::World {};
+
+TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
+    RenderComponents::Register();
+    RegisterItemComponents();
+    AssetDatabase assets(SourceDir() + "/data");
+    struct Case {
+        const char* name;
+        ItemType type;
+        bool pickupable;
+    };
+    const Case cases[] = {
+        {"Item_Money", ItemType::Money, false},
+        {"Item_Poo", ItemType::Poo, true},
+        {"Item_Grass", ItemType::Grass, true},
+        {"Item_GrassTuft", ItemType::GrassTuft, false},
+        {"Item_RedMeat", ItemType::RedMeat, false},
+        {"Item_ChickenMeat", ItemType::ChickenMeat, true},
+        {"Item_AnimalAsItem", ItemType::AnimalAsItem, false},
+        {"Item_CookedMeat", ItemType::CookedMeat, false},
+        {"Item_CookedChicken", ItemType::CookedChicken, false},
+        {"Item_SeaWeed", ItemType::SeaWeed, true},
+        {"Item_Fish", ItemType::Fish, false},
+        {"Item_Sushi", ItemType::Sushi, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_NE(assets.GetTemplate(c.name, error), nullptr) << error;
+        GameObject* live = assets.Instantiate(c.name);
+        auto* item = live->GetComponent<Item>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Type(), c.type);
+        auto* pickup = dynamic_cast<PickupableItem*>(item);
+        EXPECT_EQ(pickup != nullptr, c.pickupable);
+        if (pickup) {
+            ASSERT_NE(pickup->InteractRegionCollider(), nullptr);
+            EXPECT_TRUE(pickup->InteractRegionCollider()->CompareTag(PickupableItem::PickupTag));
+            EXPECT_FALSE(pickup->InteractRegionCollider()->Enabled());
+        }
+    }
+    EXPECT_NE(dynamic_cast<MoneyItem*>(assets.Instantiate("Item_Money")->GetComponent<Item>()),
+              nullptr);
+    auto* carried = assets.Instantiate("Item_AnimalAsItem")->GetComponent<AnimalAsItem>();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->AnimalType(), AnimalType::Lion);
+}
+
+TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
+    RenderComponents::Register();
+    RegisterItemComponents();
+    AssetDatabase assets(SourceDir() + "/data");
+    const char* names[] = {
+        "Container_Hand",   "Container_Stock",      "Container_MoneyPile",       "Container_Stack",
+        "Container_Trough", "Container_Pickupable", "Container_CompactMoneyPile"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_NE(assets.GetTemplate(name, error), nullptr) << error;
+        GameObject* live = assets.Instantiate(name);
+        auto* container = live->GetComponent<ItemContainer>();
+        ASSERT_NE(container, nullptr);
+        EXPECT_GT(container->Capacity(), 0);
+        EXPECT_EQ(container->State(), ContainerState::Empty);
+    }
+    GameObject* hand = assets.Instantiate("Container_Hand");
+    auto* list = hand->GetComponent<ListItemContainer>();
+    EXPECT_EQ(list->ItemSlots().size(), 20u);
+    EXPECT_EQ(list->ItemSlots()[3]->GetGameObject()->Name(), "Slot3");
+    // The marker hides as the hand wakes up and waits for the hand to fill.
+    EXPECT_FALSE(hand->GetTransform()->Find("MaxIndicator")->GetGameObject()->ActiveSelf());
+    auto* compact =
+        assets.Instantiate("Container_CompactMoneyPile")->GetComponent<CompactGridItemContainer>();
+    EXPECT_EQ(compact->VisualItemRatio(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavSurface.h"
+#include "engine/nav/NavVolumes.h"
+#include "game/player/WalkgridAgentTracker.h"
+#include "game/player/WalkgridHelper.h"
+
+namespace {
+
+// Open ground 20 x 20 with its top at y = 0.
+class WalkgridTrackerTest : public ::testing::Test {
+protected:
+    Application app;
+    NavSurface* surface = nullptr;
+
+    void SetUp() override {
+        surface = GameObject::Create("Surface")->AddComponent<NavSurface>();
+        GameObject* ground = GameObject::Create("Ground");
+        ground->GetTransform()->SetPosition({0.0f, -0.5f, 0.0f});
+        ground->AddComponent<NavFloor>()->Size = {20.0f, 1.0f, 20.0f};
+    }
+    NavAgent* Agent(const glm::vec3& at, GameObject** object = nullptr) {
+        GameObject* o = GameObject::Create("Figure");
+        o->GetTransform()->SetPosition(at);
+        if (object) *object = o;
+        auto* agent = o->AddComponent<NavAgent>();
+        agent->SetStoppingDistance(0.3f);
+        return agent;
+    }
+    Transform* Point(const glm::vec3& at, float yaw) {
+        Transform* t = GameObject::Create("Point")->GetTransform();
+        t->SetPosition(at);
+        t->SetEulerAngles({0.0f, yaw, 0.0f});
+        return t;
+    }
+    int RunUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int frame = 1; frame <= maxFrames; ++frame) {
+            app.Frame();
+            if (done()) return frame;
+        }
+        return maxFrames + 1;
+    }
+};
+
+TEST_F(WalkgridTrackerTest, PendingPathIsNotArrivalHoweverCloseTheFigureStands) {
+    // Before the surface is built the destination waits, so the path is pending.
+    NavAgent* agent = Agent({2.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(agent->SetDestination({2.0f, 0.0f, 0.05f}));
+    app.Frame();
+    ASSERT_TRUE(agent->PathPending());
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent));
+}
+
+TEST_F(WalkgridTrackerTest, ArrivalIsTheRemainingDistanceWithinTheStoppingDistance) {
+    ASSERT_TRUE(surface->Rebuild());
+    NavAgent* agent = Agent({-5.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(WalkgridHelper::IsDestinationReached(agent)) << "no destination: nothing left";
+    ASSERT_TRUE(agent->SetDestination({5.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent));
+    app.Frame();
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent)) << "10 m to go";
+    EXPECT_LE(RunUntil([&] { return WalkgridHelper::IsDestinationReached(agent); }, 600), 600);
+    EXPECT_LE(agent->RemainingDistance(), agent->StoppingDistance());
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(nullptr));
+}
+
+TEST_F(WalkgridTrackerTest, TrackerWalksToThePointThenTurnsToItsRotationAndSwitchesOff) {
+    ASSERT_TRUE(surface->Rebuild());
+    GameObject* figure = nullptr;
+    Agent({-5.0f, 0.0f, 0.0f}, &figure);
+    auto* tracker = figure->AddComponent<WalkgridAgentTracker>();
+    Transform* point = Point({4.0f, 0.0f, 3.0f}, 180.0f);
+    tracker->SetDestination(point);
+    EXPECT_TRUE(tracker->Enabled());
+    EXPECT_FALSE(tracker->DestinationReached);
+
+    EXPECT_LE(RunUntil([&] { return tracker->DestinationReached; }, 900), 900);
+    EXPECT_FALSE(tracker->Enabled());
+    EXPECT_EQ(tracker->CurrentDestinationPoint(), nullptr);
+    // The agent turns the figure while walking; the final turn at 240 degrees per second is
+    // done well within a second.
+    figure->GetComponent<NavAgent>()->SetUpdateRotation(false);
+    RunUntil([] { return false; }, 60);
+    const glm::vec3 forward = figure->GetTransform()->Forward();
+    EXPECT_NEAR(forward.z, -1.0f, 1e-3f);
+}
+
+TEST_F(WalkgridTrackerTest, TrackerWhoseDestinationWentAwayStopsTracking) {
+    ASSERT_TRUE(surface->Rebuild());
+    GameObject* figure = nullptr;
+    Agent({-5.0f, 0.0f, 0.0f}, &figure);
+    auto* tracker = figure->AddComponent<WalkgridAgentTracker>();
+    Transform* point = Point({5.0f, 0.0f, 0.0f}, 0.0f);
+    tracker->SetDestination(point);
+    app.Frame();
+    EXPECT_TRUE(tracker->Enabled());
+    Object::Destroy(point->GetGameObject());
+    app.Frame();
+    app.Frame();
+    EXPECT_FALSE(tracker->Enabled());
+    EXPECT_FALSE(tracker->DestinationReached) << "still walking when the point went away";
+
+    // A missing point is refused and changes nothing.
+    tracker->SetDestination(nullptr);
+    EXPECT_FALSE(tracker->Enabled());
+}
+
+}  // namespace
