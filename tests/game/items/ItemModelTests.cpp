@@ -203,18 +203,18 @@ TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
         bool pickupable;
     };
     const Case cases[] = {
-        {"Item_Money", ItemType::Money, false},
-        {"Item_Poo", ItemType::Poo, true},
-        {"Item_Grass", ItemType::Grass, true},
-        {"Item_GrassTuft", ItemType::GrassTuft, false},
-        {"Item_RedMeat", ItemType::RedMeat, false},
-        {"Item_ChickenMeat", ItemType::ChickenMeat, true},
-        {"Item_AnimalAsItem", ItemType::AnimalAsItem, false},
-        {"Item_CookedMeat", ItemType::CookedMeat, false},
-        {"Item_CookedChicken", ItemType::CookedChicken, false},
-        {"Item_SeaWeed", ItemType::SeaWeed, true},
-        {"Item_Fish", ItemType::Fish, false},
-        {"Item_Sushi", ItemType::Sushi, false},
+        {"items/Money", ItemType::Money, false},
+        {"items/Poo", ItemType::Poo, true},
+        {"items/Grass", ItemType::Grass, true},
+        {"items/GrassTuft", ItemType::GrassTuft, false},
+        {"items/RedMeat", ItemType::RedMeat, false},
+        {"items/ChickenMeat", ItemType::ChickenMeat, true},
+        {"items/AnimalAsItem", ItemType::AnimalAsItem, false},
+        {"items/CookedMeat", ItemType::CookedMeat, false},
+        {"items/CookedChicken", ItemType::CookedChicken, false},
+        {"items/SeaWeed", ItemType::SeaWeed, true},
+        {"items/Fish", ItemType::Fish, false},
+        {"items/Sushi", ItemType::Sushi, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +232,9 @@ TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
             EXPECT_FALSE(pickup->InteractRegionCollider()->Enabled());
         }
     }
-    EXPECT_NE(dynamic_cast<MoneyItem*>(assets.Instantiate("Item_Money")->GetComponent<Item>()),
+    EXPECT_NE(dynamic_cast<MoneyItem*>(assets.Instantiate("items/Money")->GetComponent<Item>()),
               nullptr);
-    auto* carried = assets.Instantiate("Item_AnimalAsItem")->GetComponent<AnimalAsItem>();
+    auto* carried = assets.Instantiate("items/AnimalAsItem")->GetComponent<AnimalAsItem>();
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->AnimalType(), AnimalType::Lion);
 }
@@ -244,8 +244,8 @@ TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     RegisterItemComponents();
     AssetDatabase assets(SourceDir() + "/data");
     const char* names[] = {
-        "Container_Hand",   "Container_Stock",      "Container_MoneyPile",       "Container_Stack",
-        "Container_Trough", "Container_Pickupable", "Container_CompactMoneyPile"};
+        "containers/Hand",   "containers/Stock",      "containers/MoneyPile",       "containers/Stack",
+        "containers/Trough", "containers/Pickupable", "containers/CompactMoneyPile"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         std::string error;
@@ -256,14 +256,14 @@ TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
         EXPECT_GT(container->Capacity(), 0);
         EXPECT_EQ(container->State(), ContainerState::Empty);
     }
-    GameObject* hand = assets.Instantiate("Container_Hand");
+    GameObject* hand = assets.Instantiate("containers/Hand");
     auto* list = hand->GetComponent<ListItemContainer>();
     EXPECT_EQ(list->ItemSlots().size(), 20u);
     EXPECT_EQ(list->ItemSlots()[3]->GetGameObject()->Name(), "Slot3");
     // The marker hides as the hand wakes up and waits for the hand to fill.
     EXPECT_FALSE(hand->GetTransform()->Find("MaxIndicator")->GetGameObject()->ActiveSelf());
     auto* compact =
-        assets.Instantiate("Container_CompactMoneyPile")->GetComponent<CompactGridItemContainer>();
+        assets.Instantiate("containers/CompactMoneyPile")->GetComponent<CompactGridItemContainer>();
     EXPECT_EQ(compact->VisualItemRatio(), 5);
 }
 

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(HoldRegionTest, FullRingFiresOnceAndStaysFullWhileStanding) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetGameObject()->Tag(), "InteractRegion");
     region->OnEnter();
@@ -104,7 +104,7 @@ TEST_F(HoldRegionTest, FullRingFiresOnceAndStaysFullWhileStanding) {
 }
 
 TEST_F(HoldRegionTest, ReenteringRefillsFromWhereTheDrainLeftItInTheFullFillTime) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     region->OnEnter();
     Frames(54);  // 0.9 s of 1.5 s
@@ -121,7 +121,7 @@ TEST_F(HoldRegionTest, ReenteringRefillsFromWhereTheDrainLeftItInTheFullFillTime
 // A second enter while occupied: the action region restarts its fill from the current value,
 // the trigger region ignores it.
 TEST_F(HoldRegionTest, SecondEnterRestartsAnActionFillButNotATriggerFill) {
-    auto* action = Make<ActionInteractRegion>("Region_Action");
+    auto* action = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(action, nullptr);
     action->OnEnter();
     Frames(45);
@@ -129,7 +129,7 @@ TEST_F(HoldRegionTest, SecondEnterRestartsAnActionFillButNotATriggerFill) {
     EXPECT_NEAR((45 + FramesToComplete()) / 60.0f, 0.75f + 1.5f, 1.5f / 60.0f);
 
     completions.Values.clear();
-    auto* trigger = Make<TriggerInteractRegion>("Region_Trigger");
+    auto* trigger = Make<TriggerInteractRegion>("regions/Trigger");
     ASSERT_NE(trigger, nullptr);
     Recorder<bool> enters;
     enters.Watch(trigger->EnterStateObservable());
@@ -143,7 +143,7 @@ TEST_F(HoldRegionTest, SecondEnterRestartsAnActionFillButNotATriggerFill) {
 }
 
 TEST_F(HoldRegionTest, TriggerFloorGrowsWhileOccupied) {
-    auto* trigger = Make<TriggerInteractRegion>("Region_Trigger");
+    auto* trigger = Make<TriggerInteractRegion>("regions/Trigger");
     ASSERT_NE(trigger, nullptr);
     trigger->OnEnter();
     Seconds(0.5f);
@@ -154,7 +154,7 @@ TEST_F(HoldRegionTest, TriggerFloorGrowsWhileOccupied) {
 }
 
 TEST_F(HoldRegionTest, HideDuringAFillResetsTheRingAndNothingCompletes) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     region->OnEnter();
     Seconds(0.5f);
@@ -175,7 +175,7 @@ TEST_F(HoldRegionTest, HideDuringAFillResetsTheRingAndNothingCompletes) {
 }
 
 TEST_F(HoldRegionTest, TheMarkPulsesWhileSwitchedOn) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     Frames(15);  // halfway from 1.3 back to 1
     EXPECT_NEAR(Scale(region, "Canvas/Content/Target").x, 1.15f, 0.02f);
@@ -186,7 +186,7 @@ TEST_F(HoldRegionTest, TheMarkPulsesWhileSwitchedOn) {
 }
 
 TEST_F(HoldRegionTest, DestroyedRegionEndsItsStreamsAndTweens) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     region->OnEnter();
     Seconds(0.5f);
@@ -207,7 +207,7 @@ TEST_F(HoldRegionTest, TriggerFXPlaysTheSuccessPulseWithoutATemplate) {
         void Play(HapticKind kind) override { Played.push_back(kind); }
     } pulses;
     Platform::InstallHaptics(&pulses);
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     region->PlayTriggerFX();
     Platform::InstallHaptics(nullptr);
@@ -215,7 +215,7 @@ TEST_F(HoldRegionTest, TriggerFXPlaysTheSuccessPulseWithoutATemplate) {
 }
 
 TEST_F(HoldRegionTest, AnimalUnlockShowsTheIconBesideItsActionRegion) {
-    GameObject* object = assets->Instantiate("Region_AnimalUnlock");
+    GameObject* object = assets->Instantiate("regions/AnimalUnlock");
     ASSERT_NE(object, nullptr);
     ASSERT_NE(object->GetComponent<ActionInteractRegion>(), nullptr);
     auto* animal = object->GetComponent<AnimalUnlockRegion>();
@@ -231,7 +231,7 @@ TEST_F(HoldRegionTest, AnimalUnlockShowsTheIconBesideItsActionRegion) {
 
 // The character finds the region through its trigger volume and tag, as in play.
 TEST_F(HoldRegionTest, WalkingOntoTheRegionFillsTheRingAndWalkingOffDrainsIt) {
-    auto* region = Make<ActionInteractRegion>("Region_Action");
+    auto* region = Make<ActionInteractRegion>("regions/Action");
     ASSERT_NE(region, nullptr);
     region->GetTransform()->SetPosition({0.0f, 0.0f, 0.0f});
 
@@ -258,7 +258,7 @@ namespace {
 
 TEST_F(HoldRegionTest, ItemRegionGrowsItsFloorWhileOccupied) {
     RegisterItemComponents();
-    GameObject* object = assets->Instantiate("Region_ItemContainer");
+    GameObject* object = assets->Instantiate("regions/ItemContainer");
     ASSERT_NE(object, nullptr);
     auto* region = object->GetComponent<ItemContainerInteractRegion>();
     ASSERT_NE(region, nullptr);

@@ -46,7 +46,7 @@ protected:
         auto database = std::make_shared<ConfigDatabase>();
         database->Gameplay = *PersistenceTest::MakeGameplayConfig();
         database->Gameplay.ZoneConfigs[0].BaselinePrice = BaselinePrice;
-        database->Gameplay.Item.itemConfigs.push_back({ItemType::Money, "money", "Item_Money"});
+        database->Gameplay.Item.itemConfigs.push_back({ItemType::Money, "money", "items/Money"});
         ConfigManager::Instance()->Assign(database);
         manager = GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
         ASSERT_NE(manager->Data(), nullptr);

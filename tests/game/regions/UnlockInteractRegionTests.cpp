@@ -33,7 +33,7 @@ protected:
         RenderComponents::Register();
         UIComponents::Register();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
-        GameObject* object = assets->Instantiate("Region_Unlock");
+        GameObject* object = assets->Instantiate("regions/Unlock");
         ASSERT_NE(object, nullptr);
         region = object->GetComponent<UnlockInteractRegion>();
         ASSERT_NE(region, nullptr);
