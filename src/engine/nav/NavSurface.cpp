@@ -61,7 +61,7 @@ bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-std::string Describe(const glm::vec3& p) {
+std::string PointText(const glm::vec3& p) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
     return text;
@@ -259,7 +259,7 @@ void NavSurface::Join(NavAgent* agent, const glm::vec3& position, bool quiet) {
     if (!Nearest(position, QueryExtents, ref, snapped)) {
         if (!quiet && !agent->offSurfaceWarned)
             Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "': no surface near " +
-                         Describe(position) + "; it waits off the crowd until it is moved");
+                         PointText(position) + "; it waits off the crowd until it is moved");
         agent->offSurfaceWarned = true;
         agent->syncedPosition = transform->Position();
         agent->nextPosition = position;
@@ -297,7 +297,7 @@ bool NavSurface::Issue(NavAgent* agent) {
     glm::vec3 target;
     if (!Nearest(agent->destination, QueryExtents, ref, target)) {
         Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "': its destination " +
-                     Describe(agent->destination) + " is no longer near the surface");
+                     PointText(agent->destination) + " is no longer near the surface");
         agent->travel = NavAgent::Travel::Failed;
         return false;
     }
@@ -424,7 +424,7 @@ void NavSurface::BeforeStep(NavAgent* agent) {
         // Placed by hand: the crowd has no teleport, so it is taken out and put back.
         if (!WarpAgent(agent, position)) {
             Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "' was moved to " +
-                         Describe(position) + ", away from the surface; it stays where it was");
+                         PointText(position) + ", away from the surface; it stays where it was");
         }
         if (agent->crowdIndex < 0) return;
     }

@@ -30,6 +30,13 @@ public:
     // agents joining the crowd.
     glm::vec3 QueryExtents{2.0f, 2.0f, 2.0f};
 
+    template <class A>
+    void Describe(A& a) {
+        a("MaxAgents", MaxAgents);
+        a("AvoidanceQuality", AvoidanceQuality);
+        a("QueryExtents", QueryExtents);
+    }
+
     // The first enabled surface of the world (the current one when null).
     static NavSurface* Find(const class World* world = nullptr);
 

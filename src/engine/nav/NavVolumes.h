@@ -16,6 +16,12 @@ public:
     // World positions of the eight corners; bit 0 of the index picks +x, bit 1 +y, bit 2 +z.
     std::array<glm::vec3, 8> WorldCorners() const;
 
+    template <class A>
+    void Describe(A& a) {
+        a("Center", Center);
+        a("Size", Size);
+    }
+
 protected:
     NavVolume() = default;
     NavVolume(const NavVolume&) = default;

@@ -3,11 +3,15 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Application.h"
+#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayManager.h"
+#include "game/items/ItemComponents.h"
+#include "game/regions/RegionComponents.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "game/persistence/Database.h"
@@ -20,6 +24,10 @@ GameHost::GameHost(Options opts) : options(std::move(opts)) {}
 GameHost::~GameHost() { Shutdown(); }
 
 void GameHost::RegisterComponents() {
+    RegisterEngineComponents();
+    RegisterItemComponents();
+    RegisterRegionComponents();
+    GameplayManager::RegisterComponent();
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<GameServices>("GameServices");
     ComponentRegistry::Register<LoadingManager>("LoadingManager");

@@ -30,11 +30,6 @@ struct GameplayManager::Streams {
 
 namespace {
 
-const bool registeredComponent = [] {
-    ComponentRegistry::Register<GameplayManager>("GameplayManager");
-    return true;
-}();
-
 template <class T>
 bool Contains(const std::vector<Ref<T>>& list, const T* item) {
     return std::any_of(list.begin(), list.end(),
@@ -67,9 +62,7 @@ T* FindInWorld() {
 GameplayManager::GameplayManager()
     : messageBroker(std::make_unique<Rx::MessageBroker>()),
       streams(std::make_unique<Streams>()),
-      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {
-    (void)registeredComponent;
-}
+      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {}
 
 // A copy (from a template) takes the authored references; everything of a running scene starts
 // anew.
@@ -92,6 +85,8 @@ GameplayManager::GameplayManager(const GameplayManager& other)
       subscriptions(std::make_unique<Rx::CompositeDisposable>()) {}
 
 GameplayManager::~GameplayManager() = default;
+
+void GameplayManager::RegisterComponent() { ComponentRegistry::Register<GameplayManager>("GameplayManager"); }
 
 GameplayManager* GameplayManager::Instance() {
     if (!instance) {

@@ -108,6 +108,8 @@ public:
 
     // The stored manager, else the first one in the loaded scene.
     static GameplayManager* Instance();
+    // Makes the registry nameable in scene files.
+    static void RegisterComponent();
 
     Faunel::Data::GameplayData* Data() const { return data.get(); }
     const GameplayConfig* Config() const { return config; }

@@ -54,6 +54,7 @@ protected:
         database->Gameplay = *PersistenceTest::MakeGameplayConfig();
         ConfigManager::Instance()->Assign(database);
         ComponentRegistry::Register<SceneShelf>("SceneShelf");
+        GameplayManager::RegisterComponent();
 
         dir = fs::temp_directory_path() /
               ("menagerie-registry-" +
