@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "engine/input/KeyboardInputSource.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -23,6 +28,30 @@
 
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
+
+// The desktop's key bindings: WASD and the arrows walk, F11 toggles full screen.
+void OnWindowInput(const WindowEvent& event, RenderSystem& render, KeyboardInputSource& keys) {
+    if (event.Kind == WindowEventKind::FocusLost) keys.ReleaseAll();
+    if (event.Kind != WindowEventKind::Input || !event.Raw) return;
+    const SDL_Event& e = *event.Raw;
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    const bool down = e.type == SDL_KEYDOWN;
+    using D = KeyboardInputSource::Direction;
+    switch (e.key.keysym.scancode) {
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_LEFT: keys.SetKey(D::Left, down); break;
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_RIGHT: keys.SetKey(D::Right, down); break;
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_UP: keys.SetKey(D::Up, down); break;
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_DOWN: keys.SetKey(D::Down, down); break;
+        case SDL_SCANCODE_F11:
+            if (down && !e.key.repeat) render.GetWindow().SetFullscreen(!render.GetWindow().IsFullscreen());
+            break;
+        default: break;
+    }
+}
 void OnSignal(int) { interrupted = 1; }
 
 std::string DefaultDataDir() {
@@ -125,20 +154,51 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!cmd.headless)
-        Log::Info(
-            "menagerie: this build has no window yet; running headless until interrupted (Ctrl-C)");
+    // A window unless asked to run headless; the game itself is the same either way.
+    std::unique_ptr<RenderSystem> render;
+    KeyboardInputSource* keyboard = nullptr;
+    if (!cmd.headless) {
+        Window::Options window;
+        window.Width = cmd.windowWidth;
+        window.Height = cmd.windowHeight;
+        window.Fullscreen = cmd.fullscreen;
+        render = RenderSystem::Create(app, window);
+        if (!render) {
+            std::fprintf(stderr, "menagerie: cannot open a window (see above); run with --headless --seconds S\n");
+            return 3;
+        }
+        keyboard = static_cast<KeyboardInputSource*>(Input::AddSource(std::make_unique<KeyboardInputSource>()));
+        render->AddEventListener([&](const WindowEvent& event) { OnWindowInput(event, *render, *keyboard); });
+    }
+    // Headless runs and screenshots go by the fixed delta, as fast as the machine allows; a
+    // person playing gets real time.
+    const bool realTime = render && cmd.screenshotPath.empty();
 
-    // The headless driver: fixed-delta frames, as fast as the machine allows.
     const double seconds = cmd.seconds.value_or(1e300);
     FrameStats stats;
     int64_t frames = 0;
+    auto last = std::chrono::steady_clock::now();
     while (!interrupted && !app.QuitRequested() && app.NextFrameEndsBy(seconds)) {
         auto start = std::chrono::steady_clock::now();
-        app.Frame();
+        if (render && !cmd.screenshotPath.empty() &&
+            !app.NextFrameEndsBy(seconds - app.FixedDeltaTime()))
+            render->RequestScreenshot(cmd.screenshotPath);
+        if (realTime) {
+            // Long stalls (a dragged window) count as one slow frame, not a jump in the game.
+            float delta = std::chrono::duration<float>(start - last).count();
+            app.Frame(std::clamp(delta, 0.001f, 0.1f));
+        } else {
+            app.Frame();
+        }
+        last = start;
         auto end = std::chrono::steady_clock::now();
         stats.Add(std::chrono::duration<double, std::micro>(end - start).count());
         ++frames;
+    }
+    if (render && !cmd.screenshotPath.empty() && !render->LastScreenshotWritten()) {
+        std::fprintf(stderr, "menagerie: the screenshot '%s' could not be written\n", cmd.screenshotPath.c_str());
+        app.Quit();
+        return 1;
     }
     app.Quit();
 
