@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "engine/input/KeyboardInputSource.h"
 #include "engine/render/RenderSystem.h"
+#include "game/sites/Site.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -211,8 +212,18 @@ int main(int argc, char** argv) {
         report["zone"] = static_cast<int>(game->Data.User.CurrentGameplaySceneIndex);
     if (const GameplayManager* gameplay = GameplayManager::Instance();
         gameplay && gameplay->Data()) {
-        report["money"] = gameplay->Data()->Money;
-        report["progressLevel"] = gameplay->Data()->UnlockProgressLevel;
+        const auto& data = *gameplay->Data();
+        report["money"] = data.Money;
+        report["progressLevel"] = data.UnlockProgressLevel;
+        report["tutorialFinished"] = data.TutorialFinished;
+        const std::vector<Site*> sites = gameplay->Sites();
+        report["sitesRegistered"] = sites.size();
+        report["enclosures"] = std::count_if(sites.begin(), sites.end(),
+                                             [](const Site* s) { return s->SiteType() == SiteType::Zoo; });
+        int animals = 0;
+        for (const auto& [id, zoo] : data.ZooSiteDataLookup())
+            if (zoo && zoo->SiteUnlockState.Unlocked) animals += zoo->AnimalCount;
+        report["animals"] = animals;
     }
     return WriteReport(cmd.reportPath, report) ? 0 : 1;
 }

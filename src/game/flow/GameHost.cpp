@@ -10,6 +10,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
+#include "game/ui/GUIManager.h"
 #include "game/items/ItemComponents.h"
 #include "game/regions/RegionComponents.h"
 #include "game/flow/LoadingManager.h"
@@ -29,6 +30,7 @@ void GameHost::RegisterComponents() {
     RegisterRegionComponents();
     GameplayManager::RegisterComponent();
     ComponentRegistry::Register<GameManager>("GameManager");
+    ComponentRegistry::Register<GUIManager>("GUIManager");
     ComponentRegistry::Register<GameServices>("GameServices");
     ComponentRegistry::Register<LoadingManager>("LoadingManager");
     ComponentRegistry::Register<PushNotificationManager>("PushNotificationManager");
@@ -42,6 +44,7 @@ void GameHost::ResetSingletons() {
     Singleton<PushNotificationManager>::ResetStaticState();
     Singleton<EventGlobalManager>::ResetStaticState();
     Singleton<ConfigManager>::ResetStaticState();
+    Singleton<GUIManager>::ResetStaticState();
 }
 
 bool GameHost::Start(std::string& error) {

@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameHost.h"
+#include "game/ui/GUIManager.h"
 #include "game/flow/GameManager.h"
 #include "support/SourceDir.h"
 
@@ -103,3 +104,36 @@ TEST_F(GameHostTest, AStoreThatCannotBeOpenedStopsTheStartWithOneLine) {
 }
 
 }  // namespace
+
+// The shipped data end to end: the splash scene hands over to the carnivore zone, whose world
+// registry creates, initializes and (on quit) saves a fresh gameplay document.
+TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
+    FlowFixture::TempDir dir;
+    const std::filesystem::path saves = dir.path / "saves";
+    {
+        Application app;
+        GameHost host({std::filesystem::path(SourceDir()) / "data", saves, "splash"});
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        app.RunFor(2.0);
+        // The gameplay scene asked the panel manager of the first scene for its play screen.
+        const GUIManager* gui = GUIManager::DirectInstance();
+        ASSERT_NE(gui, nullptr);
+        EXPECT_TRUE(gui->Initialized());
+        EXPECT_EQ(gui->ShownScreens(), std::vector<std::string>{"PlayScreen"});
+        app.Quit();
+    }
+    const std::optional<std::string> gameplay =
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameplayData");
+    ASSERT_TRUE(gameplay.has_value());
+    const json doc = json::parse(*gameplay);
+    EXPECT_EQ(doc["_version"], 1);
+    EXPECT_EQ(doc["staffGroupDataList"].size(), 3u);
+    EXPECT_EQ(doc["zoneUnlockStateBitSet"]["set"], 1);
+    EXPECT_EQ(doc["UnlockProgressLevel"], 0);
+    std::ifstream configFile(std::filesystem::path(SourceDir()) / "data/config/gameplay.json");
+    const json config = json::parse(configFile, nullptr, true, true);
+    // The countdown ticks in game time; two seconds have passed since the timer was set.
+    EXPECT_NEAR(doc["GiftCountdownTimer"].get<int>(), config["GiftWaitTime"].get<int>(), 2);
+    EXPECT_TRUE(FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
+}
