@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameHost.h"
 #include "game/ui/GUIManager.h"
@@ -136,4 +138,47 @@ TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
     // The countdown ticks in game time; two seconds have passed since the timer was set.
     EXPECT_NEAR(doc["GiftCountdownTimer"].get<int>(), config["GiftWaitTime"].get<int>(), 2);
     EXPECT_TRUE(FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
+}
+
+namespace {
+struct RunResult {
+    std::string gameplayDocument;
+    float nextRandom;
+    int64_t frames;
+};
+
+// One headless run over the shipped data with a fixed seed, clock and joystick script.
+RunResult RunShippedZone(const std::filesystem::path& saves) {
+    ManualClock clock(LocalDateTime{1'700'000'000LL * LocalDateTime::TicksPerSecond, 60});
+    Application::Options options;
+    options.seed = 5;
+    options.clock = &clock;
+    RunResult result;
+    {
+        Application app(options);
+        std::string error;
+        auto script = ScriptedInputSource::FromText("0 0 0\n0.5 1 0\n1.5 0 -1\n2.5 0 0\n", "script", error);
+        EXPECT_TRUE(script) << error;
+        Input::AddSource(std::move(script));
+        GameHost host({std::filesystem::path(SourceDir()) / "data", saves, "splash"});
+        EXPECT_TRUE(host.Start(error)) << error;
+        result.frames = app.RunFor(3.0);
+        app.Quit();
+        result.nextRandom = Random::Value();
+    }
+    result.gameplayDocument =
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameplayData").value_or("");
+    return result;
+}
+}  // namespace
+
+TEST(GameHostShippedData, SameSeedClockAndInputGiveTheSameRun) {
+    FlowFixture::TempDir dir;  // one per test: the two runs keep separate stores inside it
+    const RunResult a = RunShippedZone(dir.path / "first");
+    const RunResult b = RunShippedZone(dir.path / "second");
+    EXPECT_EQ(a.frames, 180);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_FALSE(a.gameplayDocument.empty());
+    EXPECT_EQ(a.gameplayDocument, b.gameplayDocument);
+    EXPECT_EQ(a.nextRandom, b.nextRandom);
 }

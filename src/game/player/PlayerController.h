@@ -1,0 +1,163 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/Subject.h"
+#include "engine/rx/Unit.h"
+#include "game/flow/GameplayManager.h"
+#include "game/items/ItemContainer.h"
+#include "game/player/CharacterAccessoriesController.h"
+#include "game/player/CharacterAnimationController.h"
+#include "game/regions/IRegionPayer.h"
+
+class CharacterMover;
+class InteractRegion;
+class Item;
+class MoneyItem;
+struct PlayerConfig;
+namespace Faunel::Data {
+class PlayerStateData;
+}
+
+// The player's character. It does all its work by walking: standing on an item region runs an
+// exchange loop between that region's container and the hands (or collects a money pile), and
+// walking into a loose item picks it up. The hands are a child object, since switching them off
+// deactivates their object.
+class PlayerController final : public Component, public IGameplayPlayer, public IRegionPayer {
+public:
+    // Below this squared stick deflection the character stands.
+    static constexpr float MoveThresholdSqr = 0.0001f;
+    // Share of the remaining turn made each frame.
+    static constexpr float TurnFactor = 0.6f;
+    static constexpr float MoneyFlightDuration = 0.35f;
+    static constexpr float HandedMoneyFlightDuration = 0.5f;
+    static constexpr float HandedMoneyMaxDelay = 0.2f;
+    static constexpr float VisualMoneyPayDelay = 0.6f;
+    static constexpr int FirstMoneyChunkSize = 5;
+    static constexpr int MoneyChunkGrowth = 5;
+    static constexpr int MoneyChunksPerSize = 11;
+    static constexpr int BillsPerMoneyPulse = 10;
+    static constexpr int MaxMoneyPulses = 5;
+
+    PlayerController() = default;
+    PlayerController(const PlayerController&) = default;
+
+    ::Transform* MiddleBodyPoint() const override;
+    CharacterAnimationController* AnimationController() const { return animationController.Get(); }
+    ::ItemContainer* Hands() const { return itemContainer.Get(); }
+    float MovementSpeed() const { return movementSpeed; }
+    const glm::mat4& SkewedMovementMatrix() const { return skewedMovementMatrix; }
+
+    bool IsInThiefMode() const override { return isInThiefMode; }
+    void ToggleThiefMode(bool on) override;
+    bool IsGameControlled = false;
+
+    void ToggleVisibility(bool visible, bool playFX);
+
+    // Bills handed over by someone else: each pays its own amount when it lands.
+    void CollectMoneyItems(const std::vector<MoneyItem*>& moneyItems);
+    // The bills only show the payment; `moneyAmount` is paid shortly after the call.
+    void CollectVisualMoneyItems(const std::vector<MoneyItem*>& moneyItems, int moneyAmount);
+
+    // Fires on the first frame of walking after standing.
+    Rx::Observable<Rx::Unit> TransitionToMoveFromIdleObservable() const {
+        return state->TransitionToMoveFromIdle.AsObservable();
+    }
+
+    // Whether an exchange or money loop runs for `container` now.
+    bool IsExchanging(const ::ItemContainer* container) const;
+    // Whether the character tracks `region` as one it stands on.
+    bool IsTrackingRegion(const InteractRegion* region) const;
+
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
+    void OnDestroy() override;
+
+    template <class A>
+    void Describe(A& a) {
+        a("movementSpeedMultiplierBias", movementSpeedMultiplierBias);
+        a("movementSpeed", movementSpeed);
+        a("middleBodyPoint", middleBodyPoint);
+        a("bodyRoot", bodyRoot);
+        a("weaponRoot", weaponRoot);
+        a("fishingRodRoot", fishingRodRoot);
+        a("fishingHatRoot", fishingHatRoot);
+        a("itemContainer", itemContainer);
+        a("animationController", animationController);
+        a("accessoriesController", accessoriesController);
+        a("poofFXObject", poofFXObject);
+        a("hitFXImpactPoint", hitFXImpactPoint);
+        a("hitFXObject", hitFXObject);
+    }
+
+private:
+    // What a copy of the character does not share: streams, subscriptions and running loops.
+    struct RuntimeState {
+        std::map<const InteractRegion*, std::unique_ptr<Rx::CompositeDisposable>>
+            InteractEventSubscriptions;
+        std::map<const ::ItemContainer*, RoutineHandle> ExchangingItemContainerLookup;
+        Rx::Disposable StateSubscription;
+        Rx::Disposable HandStateSubscription;
+        Rx::Subject<Rx::Unit> TransitionToMoveFromIdle;
+    };
+
+    void ApplyUpgrades();
+    void Walk();
+    void EnterRegion(InteractRegion* region);
+    void LeaveRegion(InteractRegion* region);
+    void TryPickup(Collider* other);
+    void WatchContainer(::ItemContainer* container, Rx::CompositeDisposable& group,
+                        const InteractRegion* region);
+    void StartExchange(::ItemContainer* container, ContainerState containerState);
+    void StartMoneyCollection(::ItemContainer* container, ContainerState containerState,
+                              const InteractRegion* region);
+    void EndLoop(const ::ItemContainer* container);
+    void SetCarryFromHands();
+    void SetCarry(bool carry);
+    void PlayAnimation(CharacterAnimationController::AnimationType type);
+
+    bool HandsEnabled() const;
+    bool HandsFull() const;
+    bool TakeOne(::ItemContainer* source);
+    bool GiveOne(::ItemContainer* sink);
+    // Sends a bill to the chest; `onLanded` runs when it arrives, before the bill ends.
+    void FlyBillToChest(Item* bill, float duration, float delay, bool hop,
+                        std::function<void()> onLanded);
+    static void AddMoney(int amount);
+
+    Routine TakeLoop(Ref<::ItemContainer> source);
+    Routine GiveLoop(Ref<::ItemContainer> sink);
+    Routine MoneyLoop(Ref<::ItemContainer> pile, const InteractRegion* region);
+
+    float movementSpeedMultiplierBias = 1.0f;
+    float movementSpeed = 7.0f;
+    Ref<::Transform> middleBodyPoint;
+    Ref<GameObject> bodyRoot;
+    Ref<GameObject> weaponRoot;
+    Ref<GameObject> fishingRodRoot;
+    Ref<GameObject> fishingHatRoot;
+    Ref<::ItemContainer> itemContainer;
+    Ref<CharacterAnimationController> animationController;
+    Ref<CharacterAccessoriesController> accessoriesController;
+    Ref<GameObject> poofFXObject;
+    Ref<::Transform> hitFXImpactPoint;
+    Ref<GameObject> hitFXObject;
+
+    Ref<CharacterMover> characterController;
+    Ref<::Transform> playerTransform;
+    glm::mat4 skewedMovementMatrix{1.0f};
+    const PlayerConfig* playerConfig = nullptr;
+    std::shared_ptr<Faunel::Data::PlayerStateData> playerStateData;
+    bool isInThiefMode = false;
+    bool moveLastFrame = false;
+    PerInstance<RuntimeState> state;
+};
