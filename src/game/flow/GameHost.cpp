@@ -12,6 +12,7 @@
 #include "game/flow/GameplayManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/items/ItemComponents.h"
+#include "game/player/PlayerComponents.h"
 #include "game/regions/RegionComponents.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
@@ -28,6 +29,7 @@ void GameHost::RegisterComponents() {
     RegisterEngineComponents();
     RegisterItemComponents();
     RegisterRegionComponents();
+    RegisterPlayerComponents();
     GameplayManager::RegisterComponent();
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<GUIManager>("GUIManager");

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/rx/Disposable.h"
@@ -16,9 +19,8 @@
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/regions/IRegionPayer.h"
+#include "game/regions/InteractRegion.h"
 
-class CharacterMover;
-class InteractRegion;
 class Item;
 class MoneyItem;
 struct PlayerConfig;
@@ -45,6 +47,9 @@ public:
     static constexpr int MoneyChunksPerSize = 11;
     static constexpr int BillsPerMoneyPulse = 10;
     static constexpr int MaxMoneyPulses = 5;
+    static constexpr float JoystickLockAfterFishing = 0.3f;
+    static constexpr float CatchTurnDegreesPerSecond = 360.0f;
+    static constexpr float CatchHitDelay = 0.7f;
 
     PlayerController() = default;
     PlayerController(const PlayerController&) = default;
@@ -60,6 +65,22 @@ public:
     bool IsGameControlled = false;
 
     void ToggleVisibility(bool visible, bool playFX);
+
+    // The fishing spot puts the character at its stand and animates it; walking off asks the
+    // spot to let it go.
+    void ToggleFishingMode(bool on);
+    // `tryLeave` runs on the first step of walking after this call; standing on `region` owns
+    // the wait, so leaving the region cancels it.
+    void OnEnterFishingSite(std::function<void()> tryLeave, const InteractRegion* region);
+
+    // Turns to the thief, plays the catch and the hit, then runs `doneAction`; the stick is
+    // ignored meanwhile.
+    void PlayCatchThiefAnimation(const glm::vec3& thiefPoint, std::function<void()> doneAction);
+
+    // One-shot events for the tutorial: the hands first hold kind `itemType`, and (after that)
+    // first no longer hold it.
+    Rx::Observable<Rx::Unit> ObserveItemPickedUpFirstTime(::ItemType itemType) const;
+    Rx::Observable<Rx::Unit> ObserveItemPickedUpAndDispensedFirstTime(::ItemType itemType) const;
 
     // Bills handed over by someone else: each pays its own amount when it lands.
     void CollectMoneyItems(const std::vector<MoneyItem*>& moneyItems);
@@ -108,6 +129,8 @@ private:
         Rx::Disposable StateSubscription;
         Rx::Disposable HandStateSubscription;
         Rx::Subject<Rx::Unit> TransitionToMoveFromIdle;
+        // Fishing waits started without a tracked region.
+        Rx::CompositeDisposable LooseSubscriptions;
     };
 
     void ApplyUpgrades();
