@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/json/Json.h"
+
 // The kinds that configuration records are keyed by. They live here because the records are the
 // first code to need them; the items, sites, staff, zoo, progression and services code names the
 // same enumerations from this header. Values are fixed: saves store them as numbers.
@@ -104,11 +106,17 @@ struct EnumName {
 template <class E>
 struct EnumNames;
 
+// The same table names the values in templates, scenes and saved maps, so an author writes one
+// spelling everywhere.
 #define MENAGERIE_ENUM_NAMES(E, ...)                                               \
     template <>                                                                    \
     struct EnumNames<E> {                                                          \
         static constexpr auto Entries = std::to_array<EnumName<E>>({__VA_ARGS__}); \
         static constexpr std::string_view TypeName = #E;                           \
+    };                                                                             \
+    template <>                                                                    \
+    struct Json::EnumNames<E> {                                                    \
+        static constexpr const auto& Entries = ::EnumNames<E>::Entries;            \
     };
 
 MENAGERIE_ENUM_NAMES(ItemType, {ItemType::Any, "Any"}, {ItemType::Money, "Money"},

@@ -4,16 +4,6 @@
 #include "engine/physics/Collider.h"
 #include "game/config/ConfigEnums.h"
 
-// Authored fields name item kinds and species the way the configuration files do.
-template <>
-struct Json::EnumNames<ItemType> {
-    static constexpr const auto& Entries = ::EnumNames<ItemType>::Entries;
-};
-template <>
-struct Json::EnumNames<AnimalType> {
-    static constexpr const auto& Entries = ::EnumNames<AnimalType>::Entries;
-};
-
 #include "game/items/AnimalAsItem.h"
 #include "game/items/AutoDestroy.h"
 #include "game/items/ContainerReporters.h"
