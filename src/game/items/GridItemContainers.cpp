@@ -19,9 +19,15 @@ void FlyOntoPile(Item* item, const GridLayout& layout, ::Transform* pile, int in
                       });
 }
 
-// Items past the visual capacity were switched off on landing; they show again as they leave.
-void ShowIfHidden(Item* item, int index, const GridLayout& layout) {
+// Takes the top item off a pile. Items past the visual capacity were switched off on landing;
+// they show again as they leave.
+template <class T>
+Item* TakeTop(std::vector<Ref<T>>& pile, const GridLayout& layout) {
+    const int index = static_cast<int>(pile.size()) - 1;
+    Item* item = pile.back().Get();
+    pile.pop_back();
     if (item && index >= layout.visualItemCapacity) item->SetVisibility(true);
+    return item;
 }
 
 ::Transform* CachedTransform(Ref<::Transform>& cache, const Component& owner) {
@@ -52,10 +58,7 @@ bool GridItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
 bool GridItemContainer::RemoveItem(Item*& item) {
     item = nullptr;
     if (items.empty()) return false;
-    const int index = Count() - 1;
-    item = items.back().Get();
-    items.pop_back();
-    ShowIfHidden(item, index, layout);
+    item = TakeTop(items, layout);
     ScheduleStateNotify();
     return true;
 }
@@ -82,10 +85,7 @@ bool MoneyItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
 bool MoneyItemContainer::RemoveItem(Item*& item) {
     item = nullptr;
     if (visualItems.empty()) return false;
-    const int index = Count() - 1;
-    item = visualItems.back().Get();
-    visualItems.pop_back();
-    ShowIfHidden(item, index, layout);
+    item = TakeTop(visualItems, layout);
     ScheduleStateNotify();
     return true;
 }
@@ -122,12 +122,7 @@ bool CompactGridItemContainer::RemoveItem(Item*& item) {
     item = nullptr;
     if (actualCount == 0) return false;
     const int ratio = visualItemRatio < 1 ? 1 : visualItemRatio;
-    if ((actualCount - 1) % ratio == 0 && !visualItems.empty()) {
-        const int index = VisualItemCount() - 1;
-        item = visualItems.back().Get();
-        visualItems.pop_back();
-        ShowIfHidden(item, index, layout);
-    }
+    if ((actualCount - 1) % ratio == 0 && !visualItems.empty()) item = TakeTop(visualItems, layout);
     --actualCount;
     ScheduleStateNotify();
     return true;
