@@ -81,28 +81,38 @@ bool Application::NextFrameEndsBy(double endSeconds) const {
 
 Application::HookId Application::AddHook(FrameStage stage, std::function<void()> hook, int order) {
     HookId id = nextHookId++;
-    auto at = std::upper_bound(hooks.begin(), hooks.end(), order,
-                               [](int o, const Hook& h) { return o < h.order; });
-    hooks.insert(at, {id, stage, order, std::move(hook)});
+    Hook entry{id, stage, order, std::move(hook), false};
+    // While a stage runs, the list must not move under the hook being called; a hook added then
+    // joins once the stage is over and runs from the next frame on.
+    if (runningHooks > 0)
+        pendingHooks.push_back(std::move(entry));
+    else
+        InsertHook(std::move(entry));
     return id;
 }
 
+void Application::InsertHook(Hook entry) {
+    auto at = std::upper_bound(hooks.begin(), hooks.end(), entry.order,
+                               [](int o, const Hook& h) { return o < h.order; });
+    hooks.insert(at, std::move(entry));
+}
+
 void Application::RemoveHook(HookId id) {
-    std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+    std::erase_if(pendingHooks, [id](const Hook& h) { return h.id == id; });
+    for (Hook& h : hooks)
+        if (h.id == id) h.removed = true;  // erased once no stage is running
+    if (runningHooks == 0) std::erase_if(hooks, [](const Hook& h) { return h.removed; });
 }
 
 void Application::RunHooks(FrameStage stage) {
-    // Hooks may add or remove hooks (their own included), so the stage runs from a list of ids:
-    // each runs once, a removed one no more, and one added now from the next frame on.
-    std::vector<HookId> ids;
-    for (const Hook& h : hooks)
-        if (h.stage == stage) ids.push_back(h.id);
-    for (HookId id : ids) {
-        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
-        if (it == hooks.end()) continue;
-        auto fn = it->fn;  // the hook may remove itself while it runs
-        fn();
-    }
+    ++runningHooks;
+    for (Hook& h : hooks)
+        if (h.stage == stage && !h.removed) h.fn();
+    --runningHooks;
+    if (runningHooks > 0) return;
+    std::erase_if(hooks, [](const Hook& h) { return h.removed; });
+    for (Hook& h : pendingHooks) InsertHook(std::move(h));
+    pendingHooks.clear();
 }
 
 void Application::SetPaused(bool value) {

@@ -102,8 +102,12 @@ private:
         FrameStage stage;
         int order;
         std::function<void()> fn;
+        bool removed;
     };
+    void InsertHook(Hook entry);
     std::vector<Hook> hooks;
+    std::vector<Hook> pendingHooks;
+    int runningHooks = 0;
     HookId nextHookId = 1;
     float fixedDeltaTime;
     bool paused = false;
