@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,44 +14,29 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "engine/input/KeyboardInputSource.h"
-#include "engine/render/RenderSystem.h"
-#include "game/sites/Site.h"
+#include "DesktopInput.h"
+#include "WindowGraphics.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/JoystickOverlay.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIScreen.h"
 #include "game/flow/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/GameplayData.h"
+#include "game/sites/Site.h"
+#include "game/ui/PlayScreen.h"
 
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
-// The desktop's key bindings: WASD and the arrows walk, F11 toggles full screen.
-void OnWindowInput(const WindowEvent& event, RenderSystem& render, KeyboardInputSource& keys) {
-    if (event.Kind == WindowEventKind::FocusLost) keys.ReleaseAll();
-    if (event.Kind != WindowEventKind::Input || !event.Raw) return;
-    const SDL_Event& e = *event.Raw;
-    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-    const bool down = e.type == SDL_KEYDOWN;
-    using D = KeyboardInputSource::Direction;
-    switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_A:
-        case SDL_SCANCODE_LEFT: keys.SetKey(D::Left, down); break;
-        case SDL_SCANCODE_D:
-        case SDL_SCANCODE_RIGHT: keys.SetKey(D::Right, down); break;
-        case SDL_SCANCODE_W:
-        case SDL_SCANCODE_UP: keys.SetKey(D::Up, down); break;
-        case SDL_SCANCODE_S:
-        case SDL_SCANCODE_DOWN: keys.SetKey(D::Down, down); break;
-        case SDL_SCANCODE_F11:
-            if (down && !e.key.repeat) render.GetWindow().SetFullscreen(!render.GetWindow().IsFullscreen());
-            break;
-        default: break;
-    }
-}
 void OnSignal(int) { interrupted = 1; }
 
 std::string DefaultDataDir() {
@@ -107,6 +91,23 @@ bool WriteReport(const std::string& path, const nlohmann::json& report) {
     }
     return true;
 }
+// What the last frame showed, in screen points (pixels from the bottom-left): where the player
+// stood and what the money counter said, so a screenshot can be checked against the game.
+void AddScreenReport(nlohmann::json& report) {
+    const Camera* camera = Camera::Main();
+    if (GameObject* player = GameObject::FindWithTag("Player"); player && camera) {
+        const glm::vec3 viewport = camera->WorldToViewportPoint(player->GetTransform()->Position() + glm::vec3(0, 1, 0));
+        const glm::vec2 screen = glm::vec2(viewport) * UIScreen::Size();
+        report["playerScreen"] = {screen.x, screen.y};
+    }
+    if (const PlayScreen* play = PlayScreen::Instance())
+        if (const Text* label = play->MoneyLabel()) {
+            report["moneyLabel"] = std::string(label->GetText());
+            const UIRect rect = label->GetRectTransform()->ScreenRect();
+            report["moneyLabelRect"] = {rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y};
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,15 +150,21 @@ int main(int argc, char** argv) {
         Input::AddSource(std::move(script));
     }
 
-    GameHost host({ContentDir(), dataDir, "splash"});
-    if (std::string startError; !host.Start(startError)) {
-        std::fprintf(stderr, "menagerie: %s\n", startError.c_str());
-        return 1;
-    }
-
     // A window unless asked to run headless; the game itself is the same either way.
     std::unique_ptr<RenderSystem> render;
-    KeyboardInputSource* keyboard = nullptr;
+    std::unique_ptr<DesktopInput> desktopInput;  // the keyboard, game controllers, mouse and touch
+    std::unique_ptr<JoystickOverlay> joystick;
+    UIEventSystem interfaceEvents;
+    std::unique_ptr<WindowGraphics> windowGraphics;
+    std::unique_ptr<SdlAudioBackend> audio;
+    // Whatever way main ends, the game's services stop pointing at the window and the mixer
+    // before those close.
+    struct Uninstall {
+        ~Uninstall() {
+            Audio::Install(nullptr);
+            GameManager::InstallGraphics(nullptr);
+        }
+    } uninstall;
     if (!cmd.headless) {
         Window::Options window;
         window.Width = cmd.windowWidth;
@@ -168,9 +175,35 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "menagerie: cannot open a window (see above); run with --headless --seconds S\n");
             return 3;
         }
-        keyboard = static_cast<KeyboardInputSource*>(Input::AddSource(std::make_unique<KeyboardInputSource>()));
-        render->AddEventListener([&](const WindowEvent& event) { OnWindowInput(event, *render, *keyboard); });
+        desktopInput = std::make_unique<DesktopInput>(*render);
+        joystick = std::make_unique<JoystickOverlay>(app, [&] { return desktopInput->Joystick(); });
+        // Presses reach the interface's widgets once the input has been sampled for the frame.
+        app.AddHook(FrameStage::PlatformEvents, [&] {
+            interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
+                                    Input::PointerPosition());
+        }, 50);
+        std::string iconError;
+        if (!render->Interface().LoadIconTable((ContentDir() / "config" / "icons.json").string(), iconError))
+            Log::Warning("menagerie: " + iconError + "; icons are drawn as plain blocks");
+        windowGraphics = std::make_unique<WindowGraphics>(render->GetWindow());
+        GameManager::InstallGraphics(windowGraphics.get());
+        // Sound is part of the windowed game; without a device the game plays on silently.
+        audio = std::make_unique<SdlAudioBackend>();
+        // (The backend has said why when it cannot open.)
+        if (std::string audioError; audio->Open(ContentDir() / "config" / "sounds.json", audioError)) {
+            Audio::Install(audio.get());
+        } else {
+            Log::Info("menagerie: playing without sound");
+            audio.reset();
+        }
     }
+    if (cmd.zone) GameManager::OverrideStartZone(static_cast<GameplayScene>(*cmd.zone));
+    GameHost host({ContentDir(), dataDir, "splash"});
+    if (std::string startError; !host.Start(startError)) {
+        std::fprintf(stderr, "menagerie: %s\n", startError.c_str());
+        return 1;
+    }
+
     // Headless runs and screenshots go by the fixed delta, as fast as the machine allows; a
     // person playing gets real time.
     const bool realTime = render && cmd.screenshotPath.empty();
@@ -225,5 +258,6 @@ int main(int argc, char** argv) {
             if (zoo && zoo->SiteUnlockState.Unlocked) animals += zoo->AnimalCount;
         report["animals"] = animals;
     }
+    if (render) AddScreenReport(report);
     return WriteReport(cmd.reportPath, report) ? 0 : 1;
 }

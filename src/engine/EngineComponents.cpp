@@ -7,7 +7,9 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/ui/UIComponents.h"
 
 void RegisterEngineComponents() {
@@ -21,5 +23,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<NavSurface>("NavSurface");
     ComponentRegistry::Register<NavAgent>("NavAgent");
     RenderComponents::Register();
+    ComponentRegistry::Register<VirtualCamera>("VirtualCamera");
+    ComponentRegistry::Register<CameraBrain>("CameraBrain");
     UIComponents::Register();
 }

@@ -54,7 +54,17 @@
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)         \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+    X(PFNGLSCISSORPROC, Scissor)
 
 namespace Gl {
 #define MENAGERIE_GL_DECLARE(type, name) extern type name;
@@ -64,4 +74,8 @@ MENAGERIE_GL_FUNCTIONS(MENAGERIE_GL_DECLARE)
 // Fetches every entry point from the current context; false (with the missing name logged)
 // when one is absent.
 bool Load();
+
+// A linked program from the two shader sources; 0 (with the compiler's log) when they do not
+// compile or link. `name` says which in the log.
+uint32_t BuildProgram(const char* vertexSource, const char* fragmentSource, const char* name);
 }  // namespace Gl

@@ -2,16 +2,29 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIScreen.h"
 
 std::unique_ptr<RenderSystem> RenderSystem::Create(Application& app,
                                                    const Window::Options& options) {
     std::unique_ptr<RenderSystem> system(new RenderSystem(app));
     if (!system->window.Open(options)) return nullptr;
-    if (!system->renderer.Init()) return nullptr;
+    if (!system->renderer.Init() || !system->interfaceRenderer.Init()) return nullptr;
     RenderSystem* self = system.get();
     self->window.SetEventCallback([self](const WindowEvent& e) { self->OnWindowEvent(e); });
     self->hooks.push_back(
-        app.AddHook(FrameStage::PlatformEvents, [self] { self->window.PollEvents(); }));
+        app.AddHook(FrameStage::PlatformEvents, [self] {
+            self->window.PollEvents();
+            self->UpdateScreen();
+        }));
+    UIScreen::SetProjection([self](const glm::vec3& world, glm::vec2& screen) {
+        const Camera* camera = Camera::Main();
+        if (!camera) return false;
+        const glm::vec3 viewport = camera->WorldToViewportPoint(world);
+        if (viewport.z < 0.0f) return false;
+        screen = glm::vec2(viewport) * UIScreen::Size();
+        return true;
+    });
+    self->UpdateScreen();
     self->hooks.push_back(app.AddHook(FrameStage::Render, [self] { self->RenderFrame(); }));
     Log::Info("Render: " + self->window.VideoDriver() + ", OpenGL " + self->window.GlVersion() +
               ", " + std::to_string(self->window.Multisamples()) + "x multisampling");
@@ -20,6 +33,8 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(Application& app,
 
 RenderSystem::~RenderSystem() {
     for (Application::HookId id : hooks) app.RemoveHook(id);
+    UIScreen::SetProjection({});
+    interfaceRenderer.Shutdown();
     renderer.Shutdown();
     window.Close();
 }
@@ -79,15 +94,31 @@ void RenderSystem::RenderFrame() {
     renderer.Stats() = {};
     std::vector<Camera*> cameras = Camera::AllCameras();
     if (cameras.empty()) {
-        if (!warnedNoCamera) Log::Warning("Render: no enabled camera; the frame stays empty");
+        // Normal while a scene loads; worth a line once in case it lasts.
+        if (!warnedNoCamera) Log::Info("Render: no enabled camera; only the interface is drawn");
         warnedNoCamera = true;
         renderer.ClearFrame(width, height, Color::Black());
     }
     for (Camera* camera : cameras) renderer.RenderCamera(app.GetWorld(), *camera, width, height);
+    RenderInterface(width, height);
     if (!screenshotPath.empty()) {
         lastScreenshot = Screenshot::Capture(width, height);
         lastScreenshotWritten = Screenshot::WritePng(screenshotPath, lastScreenshot);
         screenshotPath.clear();
     }
     window.Present();
+}
+
+void RenderSystem::UpdateScreen() {
+    const int width = window.DrawableWidth(), height = window.DrawableHeight();
+    if (width > 0 && height > 0) UIScreen::SetSize({float(width), float(height)});
+}
+
+void RenderSystem::RenderInterface(int width, int height) {
+    UIDrawOrder::Collect(interfaceItems);
+    interfaceGeometry.Build(interfaceItems, interfaceResources);
+    Camera* main = Camera::Main();
+    const glm::mat4 viewProjection = main ? main->ViewProjectionMatrix() : glm::mat4(1.0f);
+    interfaceRenderer.Draw(interfaceGeometry, main ? &viewProjection : nullptr, width, height);
+    renderer.Stats().DrawCalls += interfaceRenderer.DrawCalls();
 }

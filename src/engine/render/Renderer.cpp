@@ -67,48 +67,6 @@ void main() {
 }
 )";
 
-uint32_t Compile(GLenum kind, const char* source, const char* name) {
-    GLuint shader = Gl::CreateShader(kind);
-    Gl::ShaderSource(shader, 1, &source, nullptr);
-    Gl::CompileShader(shader);
-    GLint ok = 0;
-    Gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        Gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error(std::string("Renderer: the ") + name + " shader does not compile: " + log);
-        Gl::DeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-uint32_t Link(const char* vertex, const char* fragment, const char* name) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
-    if (!vs || !fs) {
-        if (vs) Gl::DeleteShader(vs);
-        if (fs) Gl::DeleteShader(fs);
-        return 0;
-    }
-    GLuint program = Gl::CreateProgram();
-    Gl::AttachShader(program, vs);
-    Gl::AttachShader(program, fs);
-    Gl::LinkProgram(program);
-    Gl::DeleteShader(vs);
-    Gl::DeleteShader(fs);
-    GLint ok = 0;
-    Gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        Gl::GetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::Error(std::string("Renderer: the ") + name + " shaders do not link: " + log);
-        Gl::DeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 }  // namespace
 
 Renderer::~Renderer() { Shutdown(); }
@@ -119,8 +77,8 @@ bool Renderer::Init() {
         Log::Error("Renderer.Init: no OpenGL context has been opened");
         return false;
     }
-    meshProgram = Link(MeshVertexShader, MeshFragmentShader, "mesh");
-    shadowProgram = Link(ShadowVertexShader, ShadowFragmentShader, "blob shadow");
+    meshProgram = Gl::BuildProgram(MeshVertexShader, MeshFragmentShader, "mesh");
+    shadowProgram = Gl::BuildProgram(ShadowVertexShader, ShadowFragmentShader, "blob shadow");
     if (!meshProgram || !shadowProgram) {
         Shutdown();
         return false;
@@ -240,12 +198,12 @@ void Renderer::BindInstances(size_t first) {
 void Renderer::DrawItems(const std::vector<DrawItem>& items) {
     if (items.empty()) return;
     instances.resize(items.size());
-    std::vector<bool> mirrored(items.size());
+    mirrored.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         glm::mat3 linear(item.Model);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-        mirrored[i] = glm::determinant(linear) < 0.0f;
+        mirrored[i] = glm::determinant(linear) < 0.0f ? 1 : 0;
         Instance& out = instances[i];
         std::memcpy(out.Model, glm::value_ptr(item.Model), sizeof out.Model);
         std::memcpy(out.Normal, glm::value_ptr(normalMatrix), sizeof out.Normal);

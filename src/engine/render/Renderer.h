@@ -64,6 +64,7 @@ private:
     uint32_t instanceBuffer = 0;
     uint32_t shadowInstanceBuffer = 0;
     std::vector<Instance> instances;
+    std::vector<uint8_t> mirrored;  // per item of the run being drawn: its scale mirrors
     struct {
         int ViewProjection = -1, TowardsLight = -1, LightColor = -1, Ambient = -1;
     } meshUniforms;

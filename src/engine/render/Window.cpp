@@ -36,11 +36,8 @@ bool Window::Open(const Options& options) {
         return false;
     }
     ownsVideo = true;
-    // Controllers only report events once opened; without the subsystem the game still runs.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
-    }
+    // Game controllers are the gamepad input's own: it starts their subsystem and opens each pad
+    // as it is announced (the pads already there are announced too), and closes it on removal.
     videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -108,10 +105,7 @@ void Window::Close() {
     context = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
-    if (ownsVideo) {
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ownsVideo = false;
 }
 
@@ -160,9 +154,6 @@ void Window::Deliver(const SDL_Event& event) {
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(event.cdevice.which);
-            out.Kind = WindowEventKind::Input;
-            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:

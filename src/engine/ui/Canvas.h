@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -44,6 +46,16 @@ public:
     int EffectiveSortingOrder() const;
 
     void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    Canvas() = default;
+    Canvas(const Canvas& other);
+    ~Canvas() override;
+
+    // Canvases enabled on active objects, every world's, in no particular order; the interface
+    // is drawn and hit-tested from this list rather than by searching the world each frame.
+    static const std::vector<Canvas*>& EnabledCanvases() { return Registry(); }
 
     template <class A>
     void Describe(A& a) {
@@ -55,4 +67,9 @@ public:
         a("follow", Follow);
         a("followOffset", FollowOffset);
     }
+
+private:
+    static std::vector<Canvas*>& Registry();
+    void Unregister();
+    size_t enabledIndex = SIZE_MAX;
 };

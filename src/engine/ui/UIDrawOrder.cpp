@@ -57,12 +57,25 @@ void Collect(std::vector<UIDrawItem>& out) {
     out.clear();
     World* world = World::Current();
     if (!world) return;
+    // Run every frame by the renderer and on every press by the hit test, so it keeps its
+    // scratch list and allocates nothing once warm.
+    static std::vector<Canvas*> roots;
+    roots.clear();
+    for (Canvas* canvas : Canvas::EnabledCanvases())
+        if (canvas->GetGameObject()->GetWorld() == world && canvas->IsActiveAndEnabled() &&
+            canvas->IsRootCanvas())
+            roots.push_back(canvas);
+    // The canvas made earlier first.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->GetGameObject()->InstanceId() < b->GetGameObject()->InstanceId();
+    });
     Collector collector(out);
-    for (Canvas* canvas : world->FindObjectsOfType<Canvas>())
-        if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) collector.CollectRoot(canvas);
-    // Stable: within one sorting order the collection order (creation, then hierarchy) stays.
-    std::stable_sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
-        return a.SortingOrder < b.SortingOrder;
+    for (Canvas* canvas : roots) collector.CollectRoot(canvas);
+    // Within one sorting order the collection order (creation, then hierarchy) stays.
+    for (size_t i = 0; i < out.size(); ++i) out[i].Sequence = uint32_t(i);
+    std::sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
+        return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
+                                                : a.Sequence < b.Sequence;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/ui/UIRect.h"
@@ -13,6 +14,7 @@ struct UIDrawItem {
     Graphic* Item = nullptr;
     Canvas* Root = nullptr;
     int SortingOrder = 0;
+    uint32_t Sequence = 0;  // place in collection order, which breaks sorting-order ties
     bool Clipped = false;
     UIRect Clip;
 };

@@ -7,10 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "game/animation/AnimationComponents.h"
+#include "game/camera/CameraComponents.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/PlayScreen.h"
 #include "game/items/ItemComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/regions/RegionComponents.h"
@@ -30,9 +33,12 @@ void GameHost::RegisterComponents() {
     RegisterItemComponents();
     RegisterRegionComponents();
     RegisterPlayerComponents();
+    RegisterCameraComponents();
+    RegisterAnimationComponents();
     GameplayManager::RegisterComponent();
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<GUIManager>("GUIManager");
+    ComponentRegistry::Register<PlayScreen>("PlayScreen");
     ComponentRegistry::Register<GameServices>("GameServices");
     ComponentRegistry::Register<LoadingManager>("LoadingManager");
     ComponentRegistry::Register<PushNotificationManager>("PushNotificationManager");

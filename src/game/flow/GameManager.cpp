@@ -35,6 +35,10 @@ void GameManager::Awake() {
         Data = GameData();
         SaveUserData();
     }
+    if (startZoneOverride != GameplayScene::None) {
+        Data.User.CurrentGameplaySceneIndex = startZoneOverride;
+        startZoneOverride = GameplayScene::None;
+    }
 
     const ConfigManager* config = ConfigManager::Instance();
     const int remindMinutes =
@@ -85,12 +89,14 @@ void GameManager::SetupOfflineReminder() {
 
 void GameManager::UpdateGraphicSetting() {
     IGraphicsSettings& screen = Graphics();
+    // Halved from the display's own size: halving the current one would shrink the picture
+    // again with every settings change.
     if (Data.Setting.HighPerformance) {
         screen.SetTargetFrameRate(60);
-        screen.SetResolution(screen.ScreenWidth(), screen.ScreenHeight(), true);
+        screen.SetResolution(screen.NativeWidth(), screen.NativeHeight(), true);
     } else {
         screen.SetTargetFrameRate(30);
-        screen.SetResolution(screen.ScreenWidth() / 2, screen.ScreenHeight() / 2, true);
+        screen.SetResolution(screen.NativeWidth() / 2, screen.NativeHeight() / 2, true);
     }
     // The volumes follow the same settings record, so they are applied with it.
     SoundPlayer::Instance().SetVolumes(Data.Setting.MusicVolume, Data.Setting.SoundVolume);

@@ -15,6 +15,9 @@ public:
     virtual ~IGraphicsSettings() = default;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // The display's own size, which the resolution setting does not change.
+    virtual int NativeWidth() const = 0;
+    virtual int NativeHeight() const = 0;
     virtual void SetTargetFrameRate(int framesPerSecond) = 0;
     virtual void SetResolution(int width, int height, bool fullScreen) = 0;
 };
@@ -25,6 +28,8 @@ class HeadlessGraphicsSettings final : public IGraphicsSettings {
 public:
     int ScreenWidth() const override { return width; }
     int ScreenHeight() const override { return height; }
+    int NativeWidth() const override { return NativeSize[0]; }
+    int NativeHeight() const override { return NativeSize[1]; }
     void SetTargetFrameRate(int framesPerSecond) override { TargetFrameRate = framesPerSecond; }
     void SetResolution(int w, int h, bool fullScreen) override {
         width = w;
@@ -35,8 +40,9 @@ public:
     bool FullScreen = false;
 
 private:
-    int width = 1280;
-    int height = 720;
+    static constexpr int NativeSize[2] = {1280, 720};
+    int width = NativeSize[0];
+    int height = NativeSize[1];
 };
 
 // Lives for the whole run, from the first scene on: owns the user document, schedules the
@@ -56,6 +62,10 @@ public:
     // Null puts back the headless one.
     static void InstallGraphics(IGraphicsSettings* graphics);
     static IGraphicsSettings& Graphics();
+
+    // The zone to start in instead of the one last played (the command line's --zone); taken
+    // once, by the next manager to wake.
+    static void OverrideStartZone(GameplayScene zone) { startZoneOverride = zone; }
 
     // Switches to a zone; None and values that are not zones do nothing.
     void LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad);
@@ -89,6 +99,7 @@ public:
     }
 
 private:
+    static inline GameplayScene startZoneOverride = GameplayScene::None;
     void LogZoneSession(GameplayScene zone, float seconds) const;
 
     float gameplayScenePlayTime = 0.0f;

@@ -348,6 +348,14 @@ void GameplayManager::UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) {
     Remove(mapMarkerEntities, marker);
 }
 
+void GameplayManager::RegisterMapCameraController(IMapCameraController* controller) {
+    if (!controller) {
+        Log::Warning("GameplayManager: RegisterMapCameraController without a controller; ignored");
+        return;
+    }
+    mapCameraController = controller;
+}
+
 void GameplayManager::ToggleMapMarkerEntitiesVisibility(bool visible) {
     for (IMapMarkerEntity* marker : Live(mapMarkerEntities)) {
         marker->SetVisibility(visible);

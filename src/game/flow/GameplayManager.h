@@ -75,6 +75,16 @@ public:
     virtual void AlignWithMapView() = 0;
 };
 
+// The overhead camera of the map view, which the map popup pans.
+class IMapCameraController {
+public:
+    virtual ~IMapCameraController() = default;
+    virtual ::Transform* MapCameraTransform() const = 0;
+    virtual void SetActiveState(bool active) = 0;
+    virtual glm::vec2 GetBoundsSize() const = 0;
+    virtual void SetPosition(const glm::vec2& normalizedPosition) = 0;
+};
+
 // The application's manager, which owns the user document for the whole run.
 class IGameplaySession {
 public:
@@ -157,6 +167,9 @@ public:
     void RegisterMapMarkerEntity(IMapMarkerEntity* marker);
     void UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker);
     void ToggleMapMarkerEntitiesVisibility(bool visible);
+    // The scene's map camera registers itself as it is created; null until then.
+    IMapCameraController* MapCameraController() const { return mapCameraController.Get(); }
+    void RegisterMapCameraController(IMapCameraController* controller);
 
     // The bin whose stop point is nearest; the first registered among equals; null without one.
     Site* GetClosestTrashBinSite(const glm::vec3& fromPosition) const;
@@ -244,5 +257,6 @@ private:
     std::vector<Ref<Site>> trashBinSites;
     std::vector<Ref<IItemSource>> itemSources;
     std::vector<Ref<IMapMarkerEntity>> mapMarkerEntities;
+    Ref<IMapCameraController> mapCameraController;
     bool tornDown = false;
 };

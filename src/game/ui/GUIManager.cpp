@@ -1,9 +1,14 @@
 #include "game/ui/GUIManager.h"
 
+#include "game/ui/PlayScreen.h"
+
 void GUIManager::Init() { initialized = true; }
 
 void GUIManager::ClearGUI(bool) { shown.clear(); }
 
-void GUIManager::ShowPlayScreen() { shown.emplace_back("PlayScreen"); }
+void GUIManager::ShowPlayScreen() {
+    shown.emplace_back("PlayScreen");
+    PlayScreen::Show();
+}
 
 void GUIManager::ShowRatingPopup() { shown.emplace_back("RatingPopup"); }

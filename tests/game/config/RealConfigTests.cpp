@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UIResources.h"
 #include "game/config/ConfigLoader.h"
 #include "game/config/ConfigManager.h"
 
@@ -233,6 +238,57 @@ TEST(ConfigManagerTest, HoldsTheLoadedConfigurationForTheRun) {
     EXPECT_EQ(error, "identifiers.json: cannot be read (missing or not readable)");
     EXPECT_EQ(manager->Gameplay(), before);
     ConfigManager::ResetStaticState();
+}
+
+}  // namespace
+
+namespace {
+
+// Every icon the configuration names is drawn by the interface from the icon table, which maps
+// it to an emoji; an icon missing there would show as a plain block.
+TEST(ShippedIconTable, HasAPictureForEveryIconTheConfigurationNames) {
+    std::ifstream tableFile(ConfigDirectory() / "icons.json");
+    ASSERT_TRUE(tableFile) << "data/config/icons.json";
+    const nlohmann::json table = nlohmann::json::parse(tableFile, nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    const std::regex iconField(R"re("Icon"\s*:\s*"([^"]+)")re");
+    std::set<std::string> named;
+    for (const auto& entry : fs::recursive_directory_iterator(ConfigDirectory())) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "icons.json") continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), iconField), end; it != end; ++it)
+            named.insert((*it)[1].str());
+    }
+    ASSERT_GT(named.size(), 20u);
+    for (const std::string& icon : named) EXPECT_TRUE(table.contains(icon)) << icon;
+}
+
+}  // namespace
+
+namespace {
+
+// Templates name the pictures of their images; each must be a drawn shape, an emoji or an icon
+// of the table, or the interface falls back to a plain block.
+TEST(ShippedIconTable, EveryTemplateSpriteCanBeDrawn) {
+    std::ifstream tableFile(ConfigDirectory() / "icons.json");
+    const nlohmann::json table = nlohmann::json::parse(tableFile, nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    const std::regex spriteField(R"re("sprite"\s*:\s*"([^"]*)")re");
+    int seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(SourceDir()) / "data/templates")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), spriteField), end; it != end; ++it) {
+            const std::string name = (*it)[1].str();
+            ++seen;
+            const bool drawn = name.empty() || name.starts_with("emoji:") || table.contains(name) ||
+                               UISprites::Make(name) != nullptr;
+            EXPECT_TRUE(drawn) << entry.path().filename() << ": " << name;
+        }
+    }
+    EXPECT_GT(seen, 0);
 }
 
 }  // namespace

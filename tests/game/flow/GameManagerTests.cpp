@@ -117,6 +117,26 @@ TEST_F(GameManagerTest, FirstStartSavesTheDefaultDocumentThenLoadsTheCarnivoreSc
     EXPECT_NE(FindRoot("GameManager"), nullptr);
 }
 
+TEST_F(GameManagerTest, AStartZoneOverrideIsTakenOnceInPlaceOfTheLastPlayedZone) {
+    GameData stored;
+    stored.User.CurrentGameplaySceneIndex = GameplayScene::Carnivore;
+    StoreDocument(stored);
+    GameManager::OverrideStartZone(GameplayScene::Marine);
+    GameManager* game = StartGame();
+    app.RunFor(0.5);
+    EXPECT_EQ(game->Data.User.CurrentGameplaySceneIndex, GameplayScene::Marine);
+    EXPECT_NE(FindRoot("marine floor"), nullptr);
+    EXPECT_EQ(FindRoot("carnivore floor"), nullptr);
+
+    // Taken: the next manager starts where the player was.
+    app.GetWorld().Clear();
+    GameHost::ResetSingletons();
+    StoreDocument(stored);
+    game = StartGame();
+    app.RunFor(0.5);
+    EXPECT_EQ(game->Data.User.CurrentGameplaySceneIndex, GameplayScene::Carnivore);
+}
+
 struct ReminderCase {
     const char* name;
     int remindMinutes;
@@ -253,6 +273,16 @@ TEST_F(GameManagerTest, GraphicsModeIsAppliedAtStartUpAndOnEverySettingsUpdate) 
     EXPECT_EQ(graphics.TargetFrameRate, 30);
     EXPECT_EQ(graphics.ScreenWidth(), 640);
     EXPECT_EQ(graphics.ScreenHeight(), 360);
+    // Every settings change (a volume slider) applies the mode again: still half, not a quarter.
+    EventGlobalManager::Instance()->OnUpdateSetting.Dispatch();
+    EventGlobalManager::Instance()->OnUpdateSetting.Dispatch();
+    EXPECT_EQ(graphics.ScreenWidth(), 640);
+    EXPECT_EQ(graphics.ScreenHeight(), 360);
+    game->Data.Setting.HighPerformance = true;
+    EventGlobalManager::Instance()->OnUpdateSetting.Dispatch();
+    EXPECT_EQ(graphics.ScreenWidth(), 1280);
+    game->Data.Setting.HighPerformance = false;
+    EventGlobalManager::Instance()->OnUpdateSetting.Dispatch();
 
     // A disabled manager no longer listens.
     game->SetEnabled(false);

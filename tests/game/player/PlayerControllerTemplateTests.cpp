@@ -4,6 +4,7 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
+#include "game/animation/AnimationComponents.h"
 #include "game/items/ItemComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerControllerFixture.h"
@@ -23,6 +24,7 @@ protected:
         RegisterRegionComponents();
         RegisterPlayerComponents();
         RegisterPlayerComponents();  // a second call is harmless
+        RegisterAnimationComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 };

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/UIComponents.h"
 #include "game/items/ItemComponents.h"
 #include "game/regions/ActionInteractRegion.h"
@@ -45,6 +46,7 @@ protected:
         RegionTest::Scene::SetUp();
         RegisterRegionComponents();
         UIComponents::Register();
+        RenderComponents::Register();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/input/PointerJoystickSource.h"
+
+class GamepadInputSource;
+class KeyboardInputSource;
+class RenderSystem;
+struct WindowEvent;
+union SDL_Event;
+
+// The desktop's controls, all feeding the one on-screen joystick: WASD and the arrows (eased),
+// game controllers (hot-plugged), and the mouse or touch as a floating joystick. F11 toggles full
+// screen; losing focus lets go of everything. Made once the window is open; the sources go into
+// the application's input, and come out again when this goes.
+class DesktopInput {
+public:
+    explicit DesktopInput(RenderSystem& render);
+    ~DesktopInput();
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // What to draw of the pointer joystick, in UIScreen points. Hidden while the game has the
+    // joystick switched off or released.
+    PointerJoystickSource::View Joystick() const;
+
+    void OnWindowEvent(const WindowEvent& event);
+
+private:
+    void OnKey(const SDL_Event& e);
+
+    RenderSystem& render;
+    int listener = 0;
+    KeyboardInputSource* keyboard = nullptr;
+    GamepadInputSource* gamepad = nullptr;
+    PointerJoystickSource* pointer = nullptr;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/RgbaImage.h"
+
+// A picture an image draws: its pixels, the version the renderer compares to know when to
+// upload them again, and for stretchable frames the width of the border kept unscaled (nine
+// slices: corners keep their size, edges stretch one way, the middle both).
+struct UISprite {
+    RgbaImage Pixels;
+    uint32_t Version = 1;
+    int Border = 0;
+};
+
+// What the interface draws with: sprites by name and fonts by name and size, made when first
+// asked for and kept for the run (so the renderer may key its textures by their address).
+//
+// Sprite names:
+//   ""                   a plain white block, tinted by the image's colour;
+//   "Circle", "Ring", "RoundedRect", "RoundedFrame", "Star", "Triangle", "Glow"
+//                        procedural shapes, white so that the colour tints them;
+//   a name of the icon table ("icons/item_money", ...): the picture it gives an item, animal,
+//                        staff kind, site or button, drawn from the colour emoji font;
+//   "emoji:<text>"       that emoji itself.
+// An unknown name or a picture the font cannot draw gives the plain block, with one warning per
+// name.
+class UIResources {
+public:
+    UIResources();
+    ~UIResources();
+    UIResources(const UIResources&) = delete;
+    UIResources& operator=(const UIResources&) = delete;
+
+    const UISprite& Sprite(std::string_view name);
+    const UISprite& White() const { return *white; }
+
+    // Icon names and their emoji, from a JSON object {"Money": "💵", ...}. False (with the
+    // reason in `error`) when the file cannot be read or is not such an object; the table is then
+    // left as it was.
+    bool LoadIconTable(const std::string& path, std::string& error);
+    void SetIcon(std::string name, std::string emoji);
+    bool HasIcon(std::string_view name) const;
+
+    // The font by name ("DejaVuSans", "DejaVuSans-Bold", ...; the file <name>.ttf in the system's
+    // font folders) at a pixel size clamped to 6..160; null when it cannot be opened (one warning).
+    GlyphAtlas* Font(std::string_view name, int pixelSize);
+
+private:
+    const UISprite& Fallback(std::string_view name, const char* why);
+    std::unique_ptr<UISprite> MakeIcon(std::string_view emoji);
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+    std::unique_ptr<UISprite> white;
+    // Null entries remember names that fell back to the plain block.
+    NameMap<std::unique_ptr<UISprite>> sprites;
+    NameMap<std::string> icons;
+    // Looked up every frame for every label, so by name view and size without making a string.
+    struct FontKey {
+        std::string Name;
+        int Size = 0;
+    };
+    struct FontKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view an = Key(a).first, bn = Key(b).first;
+            return Key(a).second != Key(b).second ? Key(a).second < Key(b).second : an < bn;
+        }
+        static std::pair<std::string_view, int> Key(const FontKey& k) { return {k.Name, k.Size}; }
+        static std::pair<std::string_view, int> Key(const std::pair<std::string_view, int>& k) {
+            return k;
+        }
+    };
+    std::map<FontKey, std::unique_ptr<GlyphAtlas>, FontKeyLess> fonts;
+    NameMap<bool> warned;
+    std::unique_ptr<IconFont> iconFont;
+    bool iconFontFailed = false;
+};
+
+// The procedural sprite pictures, for the library and for tests.
+namespace UISprites {
+// Null when `name` is not a procedural shape.
+std::unique_ptr<UISprite> Make(std::string_view name);
+}  // namespace UISprites

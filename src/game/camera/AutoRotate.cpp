@@ -1,0 +1,22 @@
+#include "game/camera/AutoRotate.h"
+
+#include "engine/core/Time.h"
+
+AutoRotate::AutoRotate(const AutoRotate& other)
+    : TbMonobehavior(other), Speed(other.Speed), Axis(other.Axis) {}
+
+AutoRotate::~AutoRotate() = default;
+
+void AutoRotate::Update() {
+    newValue += Time::DeltaTime() * Speed;
+    ::Transform* t = Transform();
+    const glm::quat current = t->LocalRotation();
+    glm::vec3 angles =
+        hasWritten && current == writtenRotation ? writtenAngles : t->LocalEulerAngles();
+    const int axis = static_cast<int>(Axis);
+    angles[axis >= 0 && axis <= 2 ? axis : 2] = newValue;
+    t->SetLocalEulerAngles(angles);
+    writtenAngles = angles;
+    writtenRotation = t->LocalRotation();
+    hasWritten = true;
+}

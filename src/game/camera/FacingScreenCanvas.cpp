@@ -1,0 +1,32 @@
+#include "game/camera/FacingScreenCanvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+
+FacingScreenCanvas::FacingScreenCanvas(const FacingScreenCanvas& other)
+    : Component(other), update(other.update), canvasTransform(other.canvasTransform) {}
+
+FacingScreenCanvas::~FacingScreenCanvas() = default;
+
+void FacingScreenCanvas::Awake() {
+    // Objects made in the same scene as the camera may wake before it, so the tag is asked too.
+    const ::Transform* camera = nullptr;
+    if (Camera* main = Camera::Main())
+        camera = main->GetTransform();
+    else if (GameObject* tagged = GameObject::FindWithTag("MainCamera"))
+        camera = tagged->GetTransform();
+    if (camera)
+        cameraRotation = camera->Rotation();
+    else
+        Log::Warning("FacingScreenCanvas: no main camera to face; the canvas keeps its rotation");
+    if (camera) Apply();
+    if (!update) SetEnabled(false);
+}
+
+void FacingScreenCanvas::LateUpdate() { Apply(); }
+
+void FacingScreenCanvas::Apply() {
+    ::Transform* canvas = canvasTransform ? canvasTransform.Get() : GetTransform();
+    canvas->SetRotation(cameraRotation);
+}
