@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "game/flow/FlowFixture.h"
+#include "game/flow/GameHost.h"
+#include "support/SourceDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every template the game ships builds, with the shipped configuration and every component the
+// game registers, without an error or a warning: a misspelt field, a child path that moved or a
+// record that was renamed shows up here rather than as a missing look in the window.
+TEST(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
+    FlowFixture::TempDir dir;
+    Application app;
+    GameHost host({fs::path(SourceDir()) / "data", dir.path / "saves", "splash"});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    AssetDatabase* assets = AssetDatabase::Current();
+    ASSERT_NE(assets, nullptr);
+
+    const fs::path root = fs::path(SourceDir()) / "data/templates";
+    int built = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = fs::relative(entry.path(), root).replace_extension().generic_string();
+        Log::Capture log;
+        std::string templateError;
+        EXPECT_NE(assets->GetTemplate(name, templateError), nullptr) << name << ": " << templateError;
+        for (const std::string& line : log.Lines()) ADD_FAILURE() << name << ": " << line;
+        ++built;
+    }
+    EXPECT_GT(built, 20);
+    app.Quit();
+}
+
+}  // namespace
