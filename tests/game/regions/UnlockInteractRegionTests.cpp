@@ -7,6 +7,7 @@
 #include "RegionFixture.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/RenderComponents.h"
+#include "game/animation/AnimationComponents.h"
 #include "engine/ui/UIComponents.h"
 #include "game/items/ItemComponents.h"
 #include "game/items/MoneyItem.h"
@@ -32,6 +33,7 @@ protected:
         RegisterItemComponents();
         RenderComponents::Register();
         UIComponents::Register();
+        RegisterAnimationComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
         GameObject* object = assets->Instantiate("regions/Unlock");
         ASSERT_NE(object, nullptr);
