@@ -76,6 +76,7 @@ TEST(CameraScenes, TheCameraTrailsThePlayerAndFocusSwingsAwayAndBack) {
     Transform* player = CameraController::Instance()->TargetFollow.Get();
     ASSERT_NE(player, nullptr);
     const glm::vec3 start = player->Position();
+    const float followSize = Camera::Main()->OrthographicSize;
     app.RunFor(1.0);
     const float walked = glm::length(player->Position() - start);
     EXPECT_GT(walked, 2.0f);
@@ -99,7 +100,7 @@ TEST(CameraScenes, TheCameraTrailsThePlayerAndFocusSwingsAwayAndBack) {
     app.RunFor(1.5);
     EXPECT_LT(glm::length(player->Position() + glm::vec3(-14, 20, -14) - camera->Position()),
               0.05f);
-    EXPECT_FLOAT_EQ(Camera::Main()->OrthographicSize, 12.0f);
+    EXPECT_FLOAT_EQ(Camera::Main()->OrthographicSize, followSize);
 }
 
 }  // namespace
