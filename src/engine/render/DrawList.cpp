@@ -43,7 +43,7 @@ void DrawListBuilder::Build(const World& world, const Camera& camera, MeshLibrar
                              : 1.0f;
             float radius = std::max(worldHalf.x, worldHalf.z) * shadows.RadiusScale;
             if (fade > 0.0f && radius > 0.0f) {
-                BlobShadow blob{{worldCenter.x, shadows.GroundHeight, worldCenter.z},
+                BlobShadow blob{{worldCenter.x, shadows.GroundHeight + shadows.Lift, worldCenter.z},
                                 radius,
                                 shadows.Strength * std::min(1.0f, fade)};
                 if (frustum.Intersects({blob.Center, radius})) out.Shadows.push_back(blob);

@@ -28,6 +28,9 @@ struct BlobShadow {
 // Where blob shadows fall and how dark they are. The zoo floor is flat, so one height serves.
 struct ShadowSettings {
     float GroundHeight = 0.0f;
+    // Blobs are drawn this far above the ground, over the floor markings (paths, region pads)
+    // that lie a few millimetres up.
+    float Lift = 0.03f;
     float Strength = 0.45f;
     float FadeHeight = 4.0f;  // a caster this far above the ground leaves no shadow
     float RadiusScale = 1.1f;

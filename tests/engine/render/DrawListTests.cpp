@@ -105,7 +105,7 @@ TEST_F(DrawListFixture, BlobShadowsSitOnTheGroundAndFadeWithHeight) {
     const BlobShadow* a = &list.Shadows[0];
     const BlobShadow* b = &list.Shadows[1];
     if (a->Center.x < b->Center.x) std::swap(a, b);
-    EXPECT_EQ(a->Center, glm::vec3(2, shadows.GroundHeight, 1));
+    EXPECT_EQ(a->Center, glm::vec3(2, shadows.GroundHeight + shadows.Lift, 1));
     EXPECT_FLOAT_EQ(a->Radius, 1.0f * shadows.RadiusScale);  // the wider half extent, scaled
     EXPECT_FLOAT_EQ(a->Alpha, shadows.Strength);
     // Its bottom two units up, half the fade height: half as dark.
