@@ -62,7 +62,8 @@ void PlayScreen::RegisterEvent() {
         data->InsufficientMoneyObservable().Subscribe([this](Rx::Unit) { ShakeMoney(); }));
 }
 
-void PlayScreen::UnregisterEvent() { eventSubscriptions->Dispose(); }
+// Cleared, not disposed: the screen registers again when it is shown again.
+void PlayScreen::UnregisterEvent() { eventSubscriptions->Clear(); }
 
 void PlayScreen::ShakeMoney() {
     RectTransform* frame = moneyContainerTransform.Get();
