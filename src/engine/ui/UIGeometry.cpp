@@ -147,18 +147,21 @@ void UIGeometry::AddImage(const UIDrawItem& item, const Image& image, const Plac
         float start = 0.0f, sweep = 0.0f;
         image.RadialSector(start, sweep);
         const float extent = std::abs(sweep);
-        // Even steps, plus the corners inside the sweep so the fan follows the rectangle exactly.
-        std::array<float, 80> steps{};
+        // The sector of the rectangle is a polygon: the centre, where the sweep starts, the corners
+        // it passes and where it ends. Points in between would lie on the same straight edges.
+        std::array<float, 6> steps{};
         size_t count = 0;
-        const int even = std::max(1, int(std::ceil(extent / 6.0f)));
-        for (int k = 0; k <= even; ++k) steps[count++] = extent * float(k) / float(even);
+        steps[count++] = 0.0f;
+        steps[count++] = extent;
         const glm::vec2 half = full.Size() * 0.5f;
         const float cornerAngle = std::atan2(half.y, half.x) * 180.0f / std::numbers::pi_v<float>;
         for (float corner : {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle}) {
             const float t = Travelled(start, corner, sweep);
             if (t > 0.0f && t < extent) steps[count++] = t;
         }
-        std::sort(steps.begin(), steps.begin() + long(count));
+        // At most six points: an insertion sort.
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = i; j > 0 && steps[j - 1] > steps[j]; --j) std::swap(steps[j - 1], steps[j]);
         const float direction = sweep >= 0.0f ? 1.0f : -1.0f;
         Begin(item, &tex, sprite.Version, nullptr, place.Space);
         const glm::vec2 centre = full.Center();
