@@ -11,6 +11,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIComponents.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -167,7 +172,7 @@ TEST_F(RenderSystemFixture, CullsOffscreenObjectsAndLaterCamerasDrawOver) {
     EXPECT_EQ(stats.DrawCalls, 3);
 }
 
-TEST_F(RenderSystemFixture, WithoutACameraTheFrameIsClearedAndOneWarningLogged) {
+TEST_F(RenderSystemFixture, WithoutACameraTheFrameIsClearedAndOneLineLogged) {
     Add("Box", MeshKind::Box, {0, 0, 0}, Color::FromRgb(0xFF0000));
     Log::Capture log;
     system->RequestScreenshot((directory / "empty.png").string());
@@ -176,6 +181,58 @@ TEST_F(RenderSystemFixture, WithoutACameraTheFrameIsClearedAndOneWarningLogged) 
     EXPECT_EQ(log.Lines().size(), 1u);
     Rgb centre = Region(system->LastScreenshot(), 0.5f, 0.5f);
     EXPECT_EQ(centre.r + centre.g + centre.b, 0);
+}
+
+// The interface over the scene: a screen panel on the left half, a label on it, and a world
+// label standing on the ground in the middle of the view.
+TEST_F(RenderSystemFixture, TheInterfaceIsDrawnOverTheScene) {
+    TopDownScene();
+    GameObject* screenRoot = GameObject::Create("Screen");
+    Canvas* screen = screenRoot->AddComponent<Canvas>();
+    screen->ReferenceResolution = {320, 180};
+    RectTransform* panel = UIComponents::CreateElement("Panel", screenRoot->GetTransform());
+    panel->AnchorMin = {0, 0};
+    panel->AnchorMax = {0.5f, 1};
+    panel->SizeDelta = {0, 0};
+    panel->GetGameObject()->AddComponent<Image>()->SetColor(Color::FromRgb(0xFF0000));
+    RectTransform* labelRect = UIComponents::CreateElement("Label", panel->GetTransform());
+    labelRect->Stretch();
+    Text* label = labelRect->GetGameObject()->AddComponent<Text>();
+    label->SetText("88");
+    label->SetFontSize(80);
+    label->SetColor(Color::White());
+
+    GameObject* worldRoot = GameObject::Create("World label");
+    Canvas* world = worldRoot->AddComponent<Canvas>();
+    world->RenderMode = CanvasRenderMode::WorldSpace;
+    worldRoot->AddComponent<RectTransform>()->SizeDelta = {100, 100};
+    // Lying on the ground, facing the camera above it.
+    worldRoot->GetTransform()->SetPosition({2.5f, 0.05f, 0});
+    worldRoot->GetTransform()->SetEulerAngles({90, 0, 0});
+    worldRoot->GetTransform()->SetLocalScale(glm::vec3(0.01f));
+    worldRoot->AddComponent<Image>()->SetColor(Color::FromRgb(0xFFFF00));
+
+    system->RequestScreenshot((directory / "ui.png").string());
+    app.Frame();
+    const FrameImage& image = system->LastScreenshot();
+    Rgb panelColour = Region(image, 0.05f, 0.1f, 2);
+    EXPECT_GT(panelColour.r, 240);
+    EXPECT_LT(panelColour.g, 20);
+    // The label's ink: white pixels somewhere in the middle of the panel.
+    int white = 0;
+    for (int y = image.Height / 4; y < image.Height * 3 / 4; ++y)
+        for (int x = image.Width / 8; x < image.Width * 3 / 8; ++x) {
+            const uint8_t* p = image.At(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(white, 50);
+    // The world label: one world unit right of the view's centre is a quarter of the way into the
+    // right half (the view is 10 units tall and 16/9 as wide).
+    Rgb worldColour = Region(image, 0.5f + 2.5f / (10.0f * 16.0f / 9.0f), 0.5f, 1);
+    EXPECT_GT(worldColour.r, 200);
+    EXPECT_GT(worldColour.g, 200);
+    EXPECT_LT(worldColour.b, 60);
+    EXPECT_GE(system->GetRenderer().Stats().DrawCalls, 3);
 }
 
 TEST_F(RenderSystemFixture, WindowEventsReachTheApplicationAndListeners) {
