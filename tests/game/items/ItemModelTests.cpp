@@ -7,6 +7,8 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIComponents.h"
 #include "game/items/AnimalAsItem.h"
 #include "game/items/AutoDestroy.h"
 #include "game/items/GridItemContainers.h"
@@ -241,6 +243,7 @@ TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
 
 TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     RenderComponents::Register();
+    UIComponents::Register();
     RegisterItemComponents();
     AssetDatabase assets(SourceDir() + "/data");
     const char* names[] = {
@@ -261,7 +264,13 @@ TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     EXPECT_EQ(list->ItemSlots().size(), 20u);
     EXPECT_EQ(list->ItemSlots()[3]->GetGameObject()->Name(), "Slot3");
     // The marker hides as the hand wakes up and waits for the hand to fill.
-    EXPECT_FALSE(hand->GetTransform()->Find("MaxIndicator")->GetGameObject()->ActiveSelf());
+    GameObject* marker = hand->GetTransform()->Find("MaxIndicator")->GetGameObject();
+    EXPECT_FALSE(marker->ActiveSelf());
+    // A label in the world over the stack, not an overlay on the screen.
+    auto* label = marker->GetComponent<Canvas>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->RenderMode, CanvasRenderMode::WorldSpace);
+    EXPECT_TRUE(label->FaceCamera);
     auto* compact =
         assets.Instantiate("containers/CompactMoneyPile")->GetComponent<CompactGridItemContainer>();
     EXPECT_EQ(compact->VisualItemRatio(), 5);
