@@ -31,6 +31,7 @@ std::vector<VirtualCamera*>& VirtualCamera::EnabledCameras() {
 void VirtualCamera::OnEnable() {
     static uint64_t nextSequence = 1;
     activationSequence = nextSequence++;
+    hasFollowed = false;
     if (!registered) EnabledCameras().push_back(this);
     registered = true;
 }
@@ -48,7 +49,11 @@ CameraState VirtualCamera::State() const {
     const ::Transform* t = GetTransform();
     CameraState state;
     const ::Transform* target = Follow.Get();
-    state.Position = target ? target->Position() + FollowOffset : t->Position();
+    if (target) {
+        lastFollowPosition = target->Position() + FollowOffset;
+        hasFollowed = true;
+    }
+    state.Position = target || hasFollowed ? lastFollowPosition : t->Position();
     state.Rotation = t->Rotation();
     state.OrthographicSize = OrthographicSize;
     return state;

@@ -31,7 +31,8 @@ public:
 
     int Priority = 10;
     // When set, the view stands at the target's position plus FollowOffset; otherwise at this
-    // object's own position. It always looks the way this object is turned.
+    // object's own position. A target destroyed while followed leaves the view where it last
+    // was until the camera is switched off. It always looks the way this object is turned.
     Ref<::Transform> Follow;
     glm::vec3 FollowOffset{0.0f};
     float OrthographicSize = 10.0f;
@@ -61,4 +62,7 @@ private:
 
     uint64_t activationSequence = 0;
     bool registered = false;
+    // Where the followed target last put the view, kept for when the target goes away.
+    mutable glm::vec3 lastFollowPosition{0.0f};
+    mutable bool hasFollowed = false;
 };

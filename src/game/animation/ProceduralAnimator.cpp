@@ -167,6 +167,7 @@ void ProceduralAnimator::SetLayerWeight(int layerIndex, float weight) {
         }
         return;
     }
+    if (std::isnan(weight)) return;  // keeps the weight it had rather than poison every part
     layerWeights[static_cast<size_t>(layerIndex)] = std::clamp(weight, 0.0f, 1.0f);
 }
 
@@ -268,9 +269,12 @@ void ProceduralAnimator::Tick(float deltaTime) {
 
     moveTime += deltaTime;
     idleTime = std::fmod(idleTime + deltaTime, 1000.0f);
-    if (UsesWalkCycle(current))
+    if (UsesWalkCycle(current)) {
+        // A rate that is not finite stands the walk still rather than break the pose.
+        const float rate = GetFloat(WalkSpeedMultiplierId);
         walkPhase +=
-            deltaTime * WalkCyclesPerSecond * std::max(0.0f, GetFloat(WalkSpeedMultiplierId));
+            deltaTime * WalkCyclesPerSecond * (std::isfinite(rate) ? std::max(0.0f, rate) : 0.0f);
+    }
     if (fade < 1.0f) fade = std::min(1.0f, fade + deltaTime / CrossFadeDuration);
 
     const float target = layerWeights[CarryLayer];

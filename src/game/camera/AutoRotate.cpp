@@ -1,5 +1,7 @@
 #include "game/camera/AutoRotate.h"
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 
 AutoRotate::AutoRotate(const AutoRotate& other)
@@ -8,7 +10,9 @@ AutoRotate::AutoRotate(const AutoRotate& other)
 AutoRotate::~AutoRotate() = default;
 
 void AutoRotate::Update() {
-    newValue += Time::DeltaTime() * Speed;
+    // Kept within one turn: the pose is the same, and a long session's total would otherwise
+    // grow past the point where a frame's step still registers in a float.
+    newValue = std::fmod(newValue + Time::DeltaTime() * Speed, 360.0f);
     ::Transform* t = Transform();
     const glm::quat current = t->LocalRotation();
     glm::vec3 angles =

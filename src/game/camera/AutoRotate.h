@@ -29,6 +29,7 @@ public:
         a("Axis", Axis);
     }
 
+    // The accumulated angle, kept within one turn either way.
     float NewValue() const { return newValue; }
 
     void Update() override;

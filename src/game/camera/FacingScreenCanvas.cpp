@@ -16,11 +16,14 @@ void FacingScreenCanvas::Awake() {
         camera = main->GetTransform();
     else if (GameObject* tagged = GameObject::FindWithTag("MainCamera"))
         camera = tagged->GetTransform();
-    if (camera)
-        cameraRotation = camera->Rotation();
-    else
+    if (!camera) {
+        // Nothing to face: re-applying every frame would only undo the authored rotation.
         Log::Warning("FacingScreenCanvas: no main camera to face; the canvas keeps its rotation");
-    if (camera) Apply();
+        SetEnabled(false);
+        return;
+    }
+    cameraRotation = camera->Rotation();
+    Apply();
     if (!update) SetEnabled(false);
 }
 

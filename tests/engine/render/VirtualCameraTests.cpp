@@ -129,6 +129,29 @@ TEST_F(VirtualCameraFixture, AFollowingVirtualCameraStandsAtItsTargetPlusTheOffs
     EXPECT_EQ(cameraObject->GetTransform()->Position(), glm::vec3(-1, 10, -10));
 }
 
+// A followed target that goes away (an animal taken, a thief caught) leaves the view where it
+// last was; it does not drop to wherever the virtual camera's own object happens to stand.
+TEST_F(VirtualCameraFixture, AFollowingVirtualCameraHoldsItsViewWhenTheTargetIsDestroyed) {
+    CameraBrain* brain = AddBrain();
+    brain->DefaultBlendTime = 0.0f;
+    GameObject* target = GameObject::Create("target");
+    target->GetTransform()->SetPosition({3, 0, 4});
+    VirtualCamera* v = MakeVirtual("v", {0, 0, 0}, 8);
+    v->Follow = target->GetTransform();
+    v->FollowOffset = {0, 10, -10};
+    Frames(1);
+    ASSERT_EQ(cameraObject->GetTransform()->Position(), glm::vec3(3, 10, -6));
+    Object::Destroy(target);
+    Frames(2);
+    EXPECT_EQ(v->State().Position, glm::vec3(3, 10, -6));
+    EXPECT_EQ(cameraObject->GetTransform()->Position(), glm::vec3(3, 10, -6));
+
+    // Switched off and on again without a target, it stands at its own place as authored.
+    v->SetEnabled(false);
+    v->SetEnabled(true);
+    EXPECT_EQ(v->State().Position, glm::vec3(0, 0, 0));
+}
+
 // However the virtual camera goes away, the view blends back to the camera's own controller,
 // which kept working underneath all along.
 TEST_F(VirtualCameraFixture, WithoutALiveCameraTheViewBlendsBackToItsOwnController) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/glm.hpp>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,38 @@ TEST_F(AnimatorTest, CarryLayerWeightRaisesTheArmsForward) {
     EXPECT_FLOAT_EQ(animator->LayerWeight(ProceduralAnimator::CarryLayer), 1.0f);
 }
 
+// A bad number from a caller must not leave the figure's parts at NaN for good.
+TEST_F(AnimatorTest, NonFiniteWeightsAndRatesAreIgnored) {
+    struct Case {
+        const char* name;
+        int layer;  // -1: the walk multiplier instead
+        float value;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{"base layer NaN", 0, nan}, Case{"carry layer NaN", 1, nan},
+                          Case{"base layer infinite", 0, inf}, Case{"walk rate NaN", -1, nan},
+                          Case{"walk rate infinite", -1, inf}}) {
+        SCOPED_TRACE(c.name);
+        BuildHuman();
+        animator->SetBool(ProceduralAnimator::WalkBoolId, true);
+        if (c.layer < 0)
+            animator->SetFloat(ProceduralAnimator::WalkSpeedMultiplierId, c.value);
+        else
+            animator->SetLayerWeight(c.layer, c.value);
+        Run(0.3f);
+        EXPECT_TRUE(std::isfinite(animator->WalkPhase()));
+        for (int b = 0; b < 6; ++b) {
+            const Transform* node = animator->BoneTransform(static_cast<Bone>(b));
+            const glm::quat q = node->LocalRotation();
+            const glm::vec3 p = node->LocalPosition();
+            EXPECT_TRUE(std::isfinite(q.w + q.x + q.y + q.z + p.x + p.y + p.z)) << "bone " << b;
+        }
+        Object::Destroy(figure);
+        app.Frame(Dt);
+    }
+}
+
 TEST_F(AnimatorTest, OneShotTriggersPlayOnceThenReturnToTheBaseMotion) {
     struct Case {
         const char* trigger;
@@ -333,8 +367,10 @@ TEST_F(AnimatorTest, CharacterControllerDrivesItThroughTheSharedVocabulary) {
     controller->PlayAnimation(Type::Catch);
     app.Frame(Dt);
     EXPECT_EQ(animator->CurrentMove(), Move::Catch);
+    Run(0.4f);
     controller->PlayAnimation(Type::Catch, true);  // forced again: starts over
     Run(0.5f);
+    // 0.9 s after the first catch began, longer than one catch lasts.
     EXPECT_EQ(animator->CurrentMove(), Move::Catch);
     controller->PlayAnimation(Type::Idle);
     Run(1.0f);

@@ -53,6 +53,19 @@ TEST_F(SceneHelpers, ACanvasFacesTheCameraAndOnlyAnUpdatingOneKeepsDoingSoUnderA
     }
 }
 
+// Built where no camera exists (a template made headless), a canvas has nothing to face: it
+// keeps the turn it was authored with, every frame too.
+TEST_F(SceneHelpers, WithoutACameraAnUpdatingCanvasKeepsItsOwnRotation) {
+    FacingScreenCanvas* canvas = Make<FacingScreenCanvas>("Price tag", [](FacingScreenCanvas& c) {
+        c.update = true;
+        c.GetTransform()->SetEulerAngles({0, 30, 0});
+    });
+    const glm::quat authored = canvas->GetTransform()->Rotation();
+    app.Frame();
+    app.Frame();
+    EXPECT_LT(Misalignment(canvas->GetTransform()->Rotation(), authored), 1e-6f);
+}
+
 TEST_F(SceneHelpers, AutoRotateTurnsOneAxisAndLeavesTheOtherTwo) {
     struct Case {
         const char* name;
@@ -81,6 +94,17 @@ TEST_F(SceneHelpers, AutoRotateTurnsOneAxisAndLeavesTheOtherTwo) {
         Object::Destroy(r->GetGameObject());
     }
     EXPECT_EQ(AutoRotate().Axis, RotateAxis::Z);
+}
+
+// An idle zoo is left running for days: a decoration must keep turning smoothly, not stall
+// once the accumulated angle grows too large for small steps to register.
+TEST_F(SceneHelpers, AutoRotateKeepsTurningAfterManyHours) {
+    AutoRotate* r = Make<AutoRotate>("Windmill", [](AutoRotate& a) { a.Speed = 30.0f; });
+    app.Frame(100.0f * 3600.0f);
+    const glm::quat before = r->GetTransform()->LocalRotation();
+    for (int i = 0; i < 10; ++i) app.Frame(1.0f / 60.0f);
+    const glm::quat turned = r->GetTransform()->LocalRotation() * glm::inverse(before);
+    EXPECT_NEAR(glm::degrees(glm::angle(turned)), 5.0f, 0.01f);
 }
 
 TEST_F(SceneHelpers, MasksDrawLateAndTheRestKeepTheirQueue) {
