@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "DesktopInput.h"
 #include "WindowGraphics.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/DesktopInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
     if (cmd.seed) options.seed = *cmd.seed;
     Application app(options);
 
+    // Said plainly rather than ignored: the built-in player needs the guide and the sites it
+    // reads from the screen, which this build does not have yet.
+    if (cmd.autoplay)
+        Log::Warning("menagerie: --autoplay is not available yet; nothing drives the joystick");
     if (!cmd.inputScript.empty()) {
         std::string scriptError;
         std::unique_ptr<ScriptedInputSource> script =

@@ -1,4 +1,4 @@
-#include "DesktopInput.h"
+#include "engine/input/DesktopInput.h"
 
 #include <SDL.h>
 
