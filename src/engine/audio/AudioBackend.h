@@ -6,7 +6,9 @@
 #include <vector>
 
 // Where sound goes. The windowed build mixes through SDL; headless runs and tests use the null
-// backend, which plays nothing and remembers what it was asked.
+// backend, which plays nothing and remembers what it was asked. A voice's volume is its own level
+// (1 as synthesised); what is heard is that times the music or effects volume, which follow the
+// player's settings.
 class IAudioBackend {
 public:
     using VoiceId = uint32_t;

@@ -28,13 +28,14 @@ void SoundPlayer::SetVolumes(float newMusic, float newSound) {
 void SoundPlayer::Shot(TYPE_SOUND sound) {
     auto it = clips.find(sound);
     if (it == clips.end()) return;  // NONE and unbound sounds stay silent
-    Audio::Backend().PlayOnce(it->second, soundVolume);
+    // At the clip's own level: the backend's effects volume is the setting.
+    Audio::Backend().PlayOnce(it->second, 1.0f);
 }
 
 Rx::Disposable SoundPlayer::StartPitchedSound(TYPE_SOUND sound) {
     auto it = clips.find(sound);
     if (it == clips.end()) return Rx::Disposable();
-    IAudioBackend::VoiceId voice = Audio::Backend().StartLoop(it->second, soundVolume, PitchStart);
+    IAudioBackend::VoiceId voice = Audio::Backend().StartLoop(it->second, 1.0f, PitchStart);
     if (voice == 0) return Rx::Disposable();
     uint64_t key = nextPitched++;
     pitched[key] = {voice, PitchStart};
@@ -61,5 +62,5 @@ void SoundPlayer::Tick(float deltaTime) {
 void SoundPlayer::PlayRandomMusic() {
     if (music.empty()) return;
     const std::string& track = music[static_cast<size_t>(Random::Range(0, static_cast<int>(music.size())))];
-    Audio::Backend().PlayMusic(track, musicVolume);
+    Audio::Backend().PlayMusic(track, 1.0f);
 }

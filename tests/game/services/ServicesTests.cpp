@@ -55,7 +55,8 @@ TEST_F(SoundPlayerTest, ShotsPlayTheirClipAtTheSoundVolume) {
     SoundPlayer::Instance().Shot(TYPE_SOUND::Lion);  // not bound: silent
     ASSERT_EQ(backend.calls.size(), 1u);
     EXPECT_EQ(backend.calls[0].clip, "pop");
-    EXPECT_FLOAT_EQ(backend.calls[0].value, 0.7f);
+    // Heard at the setting: the clip's level times the effects volume, not the setting twice.
+    EXPECT_FLOAT_EQ(backend.calls[0].value * backend.effectsVolume, 0.7f);
 }
 
 TEST_F(SoundPlayerTest, PitchedSoundRisesUntilItsHandleIsDisposed) {
@@ -74,6 +75,7 @@ TEST_F(SoundPlayerTest, MusicPlaysAtTheMusicVolumeAndFollowsChanges) {
     SoundPlayer::Instance().PlayRandomMusic();
     ASSERT_EQ(backend.calls.size(), 1u);
     EXPECT_EQ(backend.calls[0].clip, "theme");
+    EXPECT_FLOAT_EQ(backend.calls[0].value * backend.musicVolume, 0.5f);
     SoundPlayer::Instance().SetVolumes(0.2f, 1.5f);
     EXPECT_FLOAT_EQ(backend.musicVolume, 0.2f);
     EXPECT_FLOAT_EQ(backend.effectsVolume, 1.0f);
