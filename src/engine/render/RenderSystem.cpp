@@ -94,9 +94,10 @@ void RenderSystem::RenderFrame() {
     renderer.Stats() = {};
     std::vector<Camera*> cameras = Camera::AllCameras();
     if (cameras.empty()) {
-        // Normal while a scene loads; worth a line once in case it lasts.
-        if (!warnedNoCamera) Log::Info("Render: no enabled camera; only the interface is drawn");
-        warnedNoCamera = true;
+        // Normal for the frames a scene takes to load; worth one line when it lasts.
+        if (++framesWithoutCamera == FramesBeforeNoCameraWarning)
+            Log::Warning("Render: no enabled camera for " + std::to_string(FramesBeforeNoCameraWarning) +
+                         " frames; only the interface is drawn");
         renderer.ClearFrame(width, height, Color::Black());
     }
     for (Camera* camera : cameras) renderer.RenderCamera(app.GetWorld(), *camera, width, height);

@@ -69,5 +69,6 @@ private:
     std::string screenshotPath;
     FrameImage lastScreenshot;
     bool lastScreenshotWritten = false;
-    bool warnedNoCamera = false;
+    static constexpr int FramesBeforeNoCameraWarning = 180;
+    int framesWithoutCamera = 0;
 };

@@ -172,12 +172,15 @@ TEST_F(RenderSystemFixture, CullsOffscreenObjectsAndLaterCamerasDrawOver) {
     EXPECT_EQ(stats.DrawCalls, 3);
 }
 
-TEST_F(RenderSystemFixture, WithoutACameraTheFrameIsClearedAndOneLineLogged) {
+TEST_F(RenderSystemFixture, WithoutACameraTheFrameIsClearedAndALastingGapLoggedOnce) {
     Add("Box", MeshKind::Box, {0, 0, 0}, Color::FromRgb(0xFF0000));
     Log::Capture log;
     system->RequestScreenshot((directory / "empty.png").string());
     app.Frame();
     app.Frame();
+    // A scene loading for a few frames is not worth a line; three seconds without a camera is.
+    EXPECT_TRUE(log.Lines().empty());
+    for (int i = 0; i < 400; ++i) app.Frame();
     EXPECT_EQ(log.Lines().size(), 1u);
     Rgb centre = Region(system->LastScreenshot(), 0.5f, 0.5f);
     EXPECT_EQ(centre.r + centre.g + centre.b, 0);
