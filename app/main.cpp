@@ -24,7 +24,6 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/JoystickOverlay.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIScreen.h"
 #include "game/flow/GameHost.h"
@@ -157,7 +156,6 @@ int main(int argc, char** argv) {
     // A window unless asked to run headless; the game itself is the same either way.
     std::unique_ptr<RenderSystem> render;
     std::unique_ptr<DesktopInput> desktopInput;  // the keyboard, game controllers, mouse and touch
-    std::unique_ptr<JoystickOverlay> joystick;
     UIEventSystem interfaceEvents;
     std::unique_ptr<WindowGraphics> windowGraphics;
     std::unique_ptr<SdlAudioBackend> audio;
@@ -180,7 +178,6 @@ int main(int argc, char** argv) {
             return 3;
         }
         desktopInput = std::make_unique<DesktopInput>(*render);
-        joystick = std::make_unique<JoystickOverlay>(app, [&] { return desktopInput->Joystick(); });
         // Presses reach the interface's widgets once the input has been sampled for the frame.
         app.AddHook(FrameStage::PlatformEvents, [&] {
             interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),

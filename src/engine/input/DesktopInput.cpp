@@ -42,9 +42,11 @@ DesktopInput::DesktopInput(RenderSystem& renderSystem) : render(renderSystem) {
         });
     }
     listener = render.AddEventListener([this](const WindowEvent& event) { OnWindowEvent(event); });
+    overlay = std::make_unique<JoystickOverlay>(render.GetApplication(), [this] { return Joystick(); });
 }
 
 DesktopInput::~DesktopInput() {
+    overlay.reset();
     render.RemoveEventListener(listener);
     // Controllers are closed while SDL still runs, not when the application's input goes.
     Input::RemoveSource(keyboard);

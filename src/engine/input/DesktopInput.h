@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/input/PointerJoystickSource.h"
+#include "engine/ui/JoystickOverlay.h"
 
 class GamepadInputSource;
 class KeyboardInputSource;
@@ -9,7 +12,8 @@ struct WindowEvent;
 union SDL_Event;
 
 // The desktop's controls, all feeding the one on-screen joystick: WASD and the arrows (eased),
-// game controllers (hot-plugged), and the mouse or touch as a floating joystick. F11 toggles full
+// game controllers (hot-plugged), and the mouse or touch as a floating joystick, which it draws
+// where the drag started. F11 toggles full
 // screen; losing focus lets go of everything. Made once the window is open; the sources go into
 // the application's input, and come out again when this goes.
 class DesktopInput {
@@ -22,6 +26,7 @@ public:
     // What to draw of the pointer joystick, in UIScreen points. Hidden while the game has the
     // joystick switched off or released.
     PointerJoystickSource::View Joystick() const;
+    const JoystickOverlay& Overlay() const { return *overlay; }
 
     void OnWindowEvent(const WindowEvent& event);
 
@@ -33,4 +38,5 @@ private:
     KeyboardInputSource* keyboard = nullptr;
     GamepadInputSource* gamepad = nullptr;
     PointerJoystickSource* pointer = nullptr;
+    std::unique_ptr<JoystickOverlay> overlay;
 };

@@ -28,6 +28,7 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     Window& GetWindow() { return window; }
+    Application& GetApplication() { return app; }
     Renderer& GetRenderer() { return renderer; }
     // Sprites, icons and fonts of the interface.
     UIResources& Interface() { return interfaceResources; }

@@ -32,6 +32,8 @@ protected:
         render = RenderSystem::Create(app, options);
         SKIP_WITHOUT_GL(render, options);
         input = std::make_unique<DesktopInput>(*render);
+        std::string iconError;
+        ASSERT_TRUE(render->Interface().LoadIconTable(SourceDir() + "/data/config/icons.json", iconError)) << iconError;
         std::string error;
         ASSERT_TRUE(host.Start(error)) << error;
         for (int i = 0; i < 120 && !Keeper(); ++i) app.Frame();
@@ -84,12 +86,25 @@ TEST_F(DesktopControls, AMouseDragWalksTheKeeperThatWayAndLettingGoStopsThem) {
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 320, 180));
     Push(Mouse(SDL_MOUSEMOTION, 420, 180));
     app.RunFor(1.0);
+    // The joystick is drawn where the drag started, its knob towards the pointer (window points
+    // from the top-left; the interface counts pixels from the bottom-left).
+    ASSERT_TRUE(input->Overlay().Visible());
+    const UIRect reach = input->Overlay().Reach()->ScreenRect();
+    EXPECT_NEAR(reach.Center().x, 320.0f, 1.0f);
+    EXPECT_NEAR(reach.Center().y, 180.0f, 1.0f);
+    EXPECT_GT(input->Overlay().Knob()->ScreenRect().Center().x, 330.0f);
+    render->RequestScreenshot((dir.path / "drag.png").string());
+    app.Frame();
+    const FrameImage& frame = render->LastScreenshot();
+    const uint8_t* knob = frame.At(int(input->Overlay().Knob()->ScreenRect().Center().x), 179);
+    EXPECT_GT(knob[0] + knob[1] + knob[2], 3 * 200) << "a light knob under the pointer";
     const glm::vec3 walked = Keeper()->Position() - start;
     EXPECT_GT(glm::length(walked), 2.0f);
     EXPECT_GT(glm::dot(glm::normalize(walked), ScreenRight()), 0.95f);
 
     Push(Mouse(SDL_MOUSEBUTTONUP, 420, 180));
     app.RunFor(0.2);
+    EXPECT_FALSE(input->Overlay().Visible());
     const glm::vec3 stopped = Keeper()->Position();
     app.RunFor(0.5);
     EXPECT_LT(glm::length(Keeper()->Position() - stopped), 0.05f);
