@@ -99,6 +99,8 @@ void RenderSystem::RenderFrame() {
             Log::Warning("Render: no enabled camera for " + std::to_string(FramesBeforeNoCameraWarning) +
                          " frames; only the interface is drawn");
         renderer.ClearFrame(width, height, Color::Black());
+    } else {
+        framesWithoutCamera = 0;
     }
     for (Camera* camera : cameras) renderer.RenderCamera(app.GetWorld(), *camera, width, height);
     RenderInterface(width, height);
