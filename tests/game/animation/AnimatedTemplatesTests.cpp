@@ -2,17 +2,13 @@
 
 #include <memory>
 
-#include "engine/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/animation/AnimationComponents.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
-#include "game/items/ItemComponents.h"
-#include "game/player/PlayerComponents.h"
+#include "game/flow/GameHost.h"
 #include "game/player/PlayerControllerFixture.h"
-#include "game/regions/RegionComponents.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -23,11 +19,8 @@ protected:
 
     void SetUp() override {
         Scene::SetUp();
-        RegisterEngineComponents();
-        RegisterItemComponents();
-        RegisterRegionComponents();
-        RegisterPlayerComponents();
-        RegisterAnimationComponents();
+        // Everything the game registers: the player template uses components of many folders.
+        GameHost::RegisterComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 };
