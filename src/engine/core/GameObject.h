@@ -1,14 +1,19 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
 class World;
+
+// Components whose exact type decides whether they are a T: final component classes.
+template <class T>
+inline constexpr bool IsExactComponent = std::is_final_v<T> && std::is_base_of_v<Component, T>;
 
 // A node of the scene: a transform, a list of components, a tag, and an active flag that its
 // children inherit. Game objects are owned by the world; code holds them by raw pointer for the
@@ -53,14 +58,38 @@ public:
         Attach(component);
         return component;
     }
+    // A final component class is found by its type record, which every component carries from
+    // its creation or copy; that spares the dynamic cast, the costly part of interface and
+    // layout code that asks for components every frame. Other types are cast.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (IsExactComponent<T>) {
+            const ComponentType* wanted = &ComponentTypeOf<T>();
+            for (const auto& c : components) {
+                const ComponentType* type = c->GetComponentType();
+                if (type == wanted) return static_cast<T*>(c.get());
+                if (!type)
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            }
+        } else {
+            for (const auto& c : components)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
+        if constexpr (IsExactComponent<T>) {
+            const ComponentType* wanted = &ComponentTypeOf<T>();
+            for (const auto& c : components) {
+                const ComponentType* type = c->GetComponentType();
+                if (type == wanted)
+                    out.push_back(static_cast<T*>(c.get()));
+                else if (!type)
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            }
+            return;
+        }
         for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }

@@ -327,3 +327,45 @@ TEST_F(LifecycleTest, GetComponentInChildrenHonoursInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+class Shape : public Component {};
+class Square final : public Shape {};
+class Circle final : public Shape {};
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+};
+class TaggedCircle final : public Component, public Tagged {};
+
+// Final classes are found by their type record, everything else by cast; both must give the same
+// answers, for components made in place and for copies made by Instantiate.
+TEST(GetComponent, FindsByExactTypeOrByBaseAlike) {
+    Application app;
+    GameObject* o = GameObject::Create("Shapes");
+    Square* square = o->AddComponent<Square>();
+    Circle* circle = o->AddComponent<Circle>();
+    TaggedCircle* tagged = o->AddComponent<TaggedCircle>();
+    EXPECT_EQ(o->GetComponent<Circle>(), circle);
+    EXPECT_EQ(o->GetComponent<Square>(), square);
+    EXPECT_EQ(o->GetComponent<Shape>(), square);  // the first that is one
+    EXPECT_EQ(o->GetComponent<Tagged>(), tagged);
+    EXPECT_EQ(o->GetComponent<TaggedCircle>(), tagged);
+    std::vector<Shape*> shapes;
+    o->GetComponents(shapes);
+    EXPECT_EQ(shapes.size(), 2u);
+    std::vector<Circle*> circles;
+    o->GetComponents(circles);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0], circle);
+
+    GameObject* copy = GameObject::Instantiate(o);
+    ASSERT_NE(copy->GetComponent<Circle>(), nullptr);
+    EXPECT_NE(copy->GetComponent<Circle>(), circle);
+    EXPECT_EQ(copy->GetComponent<Circle>()->GetGameObject(), copy);
+    EXPECT_EQ(copy->GetComponent<Transform>(), copy->GetTransform());
+    EXPECT_EQ(GameObject::Create("Empty")->GetComponent<Circle>(), nullptr);
+}
+
+}  // namespace
