@@ -40,7 +40,7 @@ Options:
   --seconds S         seconds of game time to run, then quit the normal way (saving)
   --seed N            seed of the random generator (default 1)
   --input-script FILE feed the joystick from lines "time_seconds horizontal vertical"
-  --autoplay          let a built-in player drive the joystick
+  --autoplay          let a built-in player drive the joystick (not available yet)
   --report FILE|-     write a JSON report of the run at exit (- is standard output)
   --screenshot FILE   save a PNG of the window after --seconds, then quit
   --help              show this text
