@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 
@@ -60,9 +59,6 @@ void Canvas::LateUpdate() {
     // Stays in the late updates even without a target: Follow may be set at any time.
     if (Transform* target = Follow.Get())
         GetTransform()->SetPosition(target->Position() + FollowOffset);
-    if (FaceCamera && RenderMode == CanvasRenderMode::WorldSpace)
-        if (const Camera* camera = Camera::Main())
-            GetTransform()->SetRotation(camera->GetTransform()->Rotation());
 }
 
 // Copies start unregistered: they register when they are enabled in their own life.
@@ -74,8 +70,7 @@ Canvas::Canvas(const Canvas& other)
       SortingOrder(other.SortingOrder),
       OverrideSorting(other.OverrideSorting),
       Follow(other.Follow),
-      FollowOffset(other.FollowOffset),
-      FaceCamera(other.FaceCamera) {}
+      FollowOffset(other.FollowOffset) {}
 
 Canvas::~Canvas() { Unregister(); }
 

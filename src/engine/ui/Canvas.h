@@ -18,8 +18,7 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 //
 // World-space: its rectangle (its RectTransform's size, or ReferenceResolution without one)
 // lies in the XY plane of its own transform; when Follow is set, the canvas moves to the followed
-// transform's position plus FollowOffset after every update (labels over sites and animals),
-// and with FaceCamera it takes the main camera's rotation.
+// transform's position plus FollowOffset after every update (labels over sites and animals).
 class Canvas final : public Component {
 public:
     CanvasRenderMode RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -30,9 +29,6 @@ public:
     bool OverrideSorting = false;
     Ref<Transform> Follow;
     glm::vec3 FollowOffset{0.0f};
-    // World-space: turn to face the main camera after every update, so labels and markers read
-    // straight whatever their parents do.
-    bool FaceCamera = false;
 
     // Screen pixels per canvas unit (screen-space root canvases; 1 otherwise).
     float ScaleFactor() const;
@@ -70,7 +66,6 @@ public:
         a("overrideSorting", OverrideSorting);
         a("follow", Follow);
         a("followOffset", FollowOffset);
-        a("faceCamera", FaceCamera);
     }
 
 private:

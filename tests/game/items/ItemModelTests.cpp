@@ -9,6 +9,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIComponents.h"
+#include "game/camera/CameraComponents.h"
+#include "game/camera/FacingScreenCanvas.h"
 #include "game/items/AnimalAsItem.h"
 #include "game/items/AutoDestroy.h"
 #include "game/items/GridItemContainers.h"
@@ -244,6 +246,7 @@ TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
 TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     RenderComponents::Register();
     UIComponents::Register();
+    RegisterCameraComponents();
     RegisterItemComponents();
     AssetDatabase assets(SourceDir() + "/data");
     const char* names[] = {
@@ -270,7 +273,9 @@ TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     auto* label = marker->GetComponent<Canvas>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->RenderMode, CanvasRenderMode::WorldSpace);
-    EXPECT_TRUE(label->FaceCamera);
+    auto* facing = marker->GetComponent<FacingScreenCanvas>();
+    ASSERT_NE(facing, nullptr);
+    EXPECT_TRUE(facing->update);
     auto* compact =
         assets.Instantiate("containers/CompactMoneyPile")->GetComponent<CompactGridItemContainer>();
     EXPECT_EQ(compact->VisualItemRatio(), 5);

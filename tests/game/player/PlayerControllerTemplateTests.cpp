@@ -2,13 +2,10 @@
 
 #include <memory>
 
-#include "engine/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
-#include "game/animation/AnimationComponents.h"
-#include "game/items/ItemComponents.h"
+#include "game/flow/GameHost.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerControllerFixture.h"
-#include "game/regions/RegionComponents.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -19,12 +16,9 @@ protected:
 
     void SetUp() override {
         Scene::SetUp();
-        RegisterEngineComponents();
-        RegisterItemComponents();
-        RegisterRegionComponents();
-        RegisterPlayerComponents();
+        // Everything the game registers: the player template uses components of many folders.
+        GameHost::RegisterComponents();
         RegisterPlayerComponents();  // a second call is harmless
-        RegisterAnimationComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 };
