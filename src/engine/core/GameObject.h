@@ -58,40 +58,16 @@ public:
         Attach(component);
         return component;
     }
-    // A final component class is found by its type record, which every component carries from
-    // its creation or copy; that spares the dynamic cast, the costly part of interface and
-    // layout code that asks for components every frame. Other types are cast.
     template <class T>
     T* GetComponent() const {
-        if constexpr (IsExactComponent<T>) {
-            const ComponentType* wanted = &ComponentTypeOf<T>();
-            for (const auto& c : components) {
-                const ComponentType* type = c->GetComponentType();
-                if (type == wanted) return static_cast<T*>(c.get());
-                if (!type)
-                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-            }
-        } else {
-            for (const auto& c : components)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
+        for (const auto& c : components)
+            if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        if constexpr (IsExactComponent<T>) {
-            const ComponentType* wanted = &ComponentTypeOf<T>();
-            for (const auto& c : components) {
-                const ComponentType* type = c->GetComponentType();
-                if (type == wanted)
-                    out.push_back(static_cast<T*>(c.get()));
-                else if (!type)
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-            }
-            return;
-        }
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get())) out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -117,6 +93,17 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
 private:
+    // The component as a T, or null. A final component class is recognised by its type record,
+    // which every component carries from its creation or copy; that spares the dynamic cast, the
+    // costly part of interface and layout code that asks for components every frame.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (IsExactComponent<T>)
+            if (const ComponentType* type = c->GetComponentType())
+                return type == &ComponentTypeOf<T>() ? static_cast<T*>(c) : nullptr;
+        return dynamic_cast<T*>(c);
+    }
+
     friend class World;
     friend class Object;
     explicit GameObject(World* owner, std::string name);
