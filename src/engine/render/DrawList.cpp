@@ -22,7 +22,7 @@ void DrawListBuilder::Build(const World& world, const Camera& camera, MeshLibrar
     const Frustum frustum = camera.GetFrustum();
     const glm::vec3 eye = camera.GetTransform()->Position();
     const glm::vec3 forward = camera.GetTransform()->Forward();
-    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+    for (MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
         GameObject* o = r->GetGameObject();
         if (o->GetWorld() != &world || !camera.SeesLayer(o->Layer())) continue;
         ++out.Considered;

@@ -12,30 +12,11 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       CastsShadow(other.CastsShadow),
       RenderQueue(other.RenderQueue) {}
 
-MeshRenderer::~MeshRenderer() { Unregister(); }
+MeshRenderer::~MeshRenderer() { EnabledList<MeshRenderer>::Remove(enabledSlot); }
 
-std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
+void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this, enabledSlot); }
 
-void MeshRenderer::OnEnable() {
-    if (enabledIndex != SIZE_MAX) return;
-    enabledIndex = Enabled().size();
-    Enabled().push_back(this);
-}
-
-void MeshRenderer::OnDisable() { Unregister(); }
-
-void MeshRenderer::Unregister() {
-    if (enabledIndex == SIZE_MAX) return;
-    auto& list = Enabled();
-    MeshRenderer* last = list.back();
-    list[enabledIndex] = last;
-    last->enabledIndex = enabledIndex;
-    list.pop_back();
-    enabledIndex = SIZE_MAX;
-}
+void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(enabledSlot); }
 
 const Mesh* MeshRenderer::ResolveMesh(MeshLibrary& library) {
     if (cachedMesh && cachedLibrary == library.Id() && cachedShape == Shape) return cachedMesh;

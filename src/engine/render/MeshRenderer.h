@@ -5,6 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnabledList.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 
@@ -46,18 +47,16 @@ public:
     BoundingSphere WorldBounds() const;
 
     // Renderers enabled on active objects, in no particular order (every world's).
-    static const std::vector<MeshRenderer*>& EnabledRenderers() { return Enabled(); }
+    static const std::vector<MeshRenderer*>& EnabledRenderers() { return EnabledList<MeshRenderer>::Items(); }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class DrawListBuilder;
-    static std::vector<MeshRenderer*>& Enabled();
-    void Unregister();
     const Mesh* ResolveMesh(MeshLibrary& library);
 
-    size_t enabledIndex = SIZE_MAX;
+    EnabledList<MeshRenderer>::Slot enabledSlot;
     // The shape last looked up, so a frame costs one comparison unless fields changed.
     const Mesh* cachedMesh = nullptr;
     uint64_t cachedLibrary = 0;

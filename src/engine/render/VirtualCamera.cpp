@@ -21,29 +21,16 @@ VirtualCamera::VirtualCamera(const VirtualCamera& other)
       FollowOffset(other.FollowOffset),
       OrthographicSize(other.OrthographicSize) {}
 
-VirtualCamera::~VirtualCamera() { Unregister(); }
-
-std::vector<VirtualCamera*>& VirtualCamera::EnabledCameras() {
-    static std::vector<VirtualCamera*> cameras;
-    return cameras;
-}
+VirtualCamera::~VirtualCamera() { EnabledList<VirtualCamera>::Remove(enabledSlot); }
 
 void VirtualCamera::OnEnable() {
     static uint64_t nextSequence = 1;
     activationSequence = nextSequence++;
     hasFollowed = false;
-    if (!registered) EnabledCameras().push_back(this);
-    registered = true;
+    EnabledList<VirtualCamera>::Add(this, enabledSlot);
 }
 
-void VirtualCamera::OnDisable() { Unregister(); }
-
-void VirtualCamera::Unregister() {
-    if (!registered) return;
-    auto& list = EnabledCameras();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    registered = false;
-}
+void VirtualCamera::OnDisable() { EnabledList<VirtualCamera>::Remove(enabledSlot); }
 
 CameraState VirtualCamera::State() const {
     const ::Transform* t = GetTransform();
@@ -62,7 +49,7 @@ CameraState VirtualCamera::State() const {
 VirtualCamera* VirtualCamera::SelectLive() {
     World* world = World::Current();
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : EnabledCameras()) {
+    for (VirtualCamera* c : EnabledList<VirtualCamera>::Items()) {
         if (c->GetGameObject()->GetWorld() != world || !c->IsActiveAndEnabled()) continue;
         if (!best || c->Priority > best->Priority ||
             (c->Priority == best->Priority && c->activationSequence > best->activationSequence))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -57,11 +58,8 @@ public:
     void OnDisable() override;
 
 private:
-    static std::vector<VirtualCamera*>& EnabledCameras();
-    void Unregister();
-
     uint64_t activationSequence = 0;
-    bool registered = false;
+    EnabledList<VirtualCamera>::Slot enabledSlot;
     // Where the followed target last put the view, kept for when the target goes away.
     mutable glm::vec3 lastFollowPosition{0.0f};
     mutable bool hasFollowed = false;

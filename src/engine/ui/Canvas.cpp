@@ -61,37 +61,8 @@ void Canvas::LateUpdate() {
         GetTransform()->SetPosition(target->Position() + FollowOffset);
 }
 
-// Copies start unregistered: they register when they are enabled in their own life.
-Canvas::Canvas(const Canvas& other)
-    : Component(other),
-      RenderMode(other.RenderMode),
-      ReferenceResolution(other.ReferenceResolution),
-      MatchWidthOrHeight(other.MatchWidthOrHeight),
-      SortingOrder(other.SortingOrder),
-      OverrideSorting(other.OverrideSorting),
-      Follow(other.Follow),
-      FollowOffset(other.FollowOffset) {}
+Canvas::~Canvas() { EnabledList<Canvas>::Remove(enabledSlot); }
 
-Canvas::~Canvas() { Unregister(); }
+void Canvas::OnEnable() { EnabledList<Canvas>::Add(this, enabledSlot); }
 
-std::vector<Canvas*>& Canvas::Registry() {
-    static std::vector<Canvas*> enabled;
-    return enabled;
-}
-
-void Canvas::OnEnable() {
-    if (enabledIndex != SIZE_MAX) return;
-    enabledIndex = Registry().size();
-    Registry().push_back(this);
-}
-
-void Canvas::OnDisable() { Unregister(); }
-
-void Canvas::Unregister() {
-    if (enabledIndex == SIZE_MAX) return;
-    auto& list = Registry();
-    list[enabledIndex] = list.back();
-    list[enabledIndex]->enabledIndex = enabledIndex;
-    list.pop_back();
-    enabledIndex = SIZE_MAX;
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(enabledSlot); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UIRect.h"
 
@@ -50,12 +51,12 @@ public:
     void OnDisable() override;
 
     Canvas() = default;
-    Canvas(const Canvas& other);
+    Canvas(const Canvas&) = default;
     ~Canvas() override;
 
     // Canvases enabled on active objects, every world's, in no particular order; the interface
     // is drawn and hit-tested from this list rather than by searching the world each frame.
-    static const std::vector<Canvas*>& EnabledCanvases() { return Registry(); }
+    static const std::vector<Canvas*>& EnabledCanvases() { return EnabledList<Canvas>::Items(); }
 
     template <class A>
     void Describe(A& a) {
@@ -69,7 +70,5 @@ public:
     }
 
 private:
-    static std::vector<Canvas*>& Registry();
-    void Unregister();
-    size_t enabledIndex = SIZE_MAX;
+    EnabledList<Canvas>::Slot enabledSlot;
 };
