@@ -36,6 +36,7 @@ PlayScreen* PlayScreen::Show() {
 
 void PlayScreen::Awake() {
     instance = this;
+    if (RectTransform* frame = moneyContainerTransform.Get()) moneyRestPosition = frame->AnchoredPosition;
     if (!moneyLabel) Log::Warning("PlayScreen: '" + GetGameObject()->Name() + "' has no money label");
 }
 
@@ -71,10 +72,6 @@ void PlayScreen::ShakeMoney() {
     Tweens::Kill(frame);
     // A shake cut short leaves the frame off its place; the next one starts from the rest place
     // so repeated shakes never walk the counter away.
-    if (!hasRestPosition) {
-        moneyRestPosition = frame->AnchoredPosition;
-        hasRestPosition = true;
-    }
     frame->AnchoredPosition = moneyRestPosition;
     Ref<RectTransform> target = frame;
     Tweens::Shake(

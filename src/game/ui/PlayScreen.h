@@ -52,7 +52,6 @@ private:
     Ref<RectTransform> moneyContainerTransform;
     Ref<Text> moneyLabel;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
-    glm::vec2 moneyRestPosition{0.0f};
-    bool hasRestPosition = false;
+    glm::vec2 moneyRestPosition{0.0f};  // where the money frame stands, taken when the screen wakes
     static inline Ref<PlayScreen> instance;
 };
