@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,7 +15,8 @@ namespace {
 using Move = ProceduralAnimator::Move;
 using Bone = ProceduralAnimator::Bone;
 
-constexpr float TwoPi = 6.28318530718f;
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float TwoPi = 2.0f * Pi;
 
 struct TriggerEntry {
     int32_t id;
@@ -383,7 +385,7 @@ void ProceduralAnimator::Evaluate(Move move, float t, Pose& pose) const {
             const float shake = Wave(7.0f * t);
             leftArm.euler += glm::vec3(-150.0f + 12.0f * shake, 0.0f, -15.0f) * env;
             rightArm.euler += glm::vec3(-150.0f - 12.0f * shake, 0.0f, 15.0f) * env;
-            body.offset.y += 0.06f * std::fabs(std::sin(5.0f * 3.14159265f * t)) * env;
+            body.offset.y += 0.06f * std::fabs(std::sin(5.0f * Pi * t)) * env;
             head.euler.x += (-10.0f + 5.0f * shake) * env;
             leftLeg.euler.x -= 15.0f * std::max(0.0f, Wave(2.5f * t)) * env;
             rightLeg.euler.x -= 15.0f * std::max(0.0f, -Wave(2.5f * t)) * env;
@@ -449,7 +451,7 @@ void ProceduralAnimator::Evaluate(Move move, float t, Pose& pose) const {
         }
         case Move::IdleC: {
             breathe();
-            const float hop = std::sin(3.14159265f * std::clamp((t - 0.2f) / 0.5f, 0.0f, 1.0f));
+            const float hop = std::sin(Pi * std::clamp((t - 0.2f) / 0.5f, 0.0f, 1.0f));
             const float crouch = Keys(t, {{0.0f, 0.0f},
                                           {0.15f, 1.0f},
                                           {0.25f, 0.0f},
@@ -476,7 +478,7 @@ void ProceduralAnimator::Evaluate(Move move, float t, Pose& pose) const {
         case Move::Spin: {
             breathe();
             body.euler.y += 360.0f * Smooth(t / duration);
-            const float lift = std::sin(3.14159265f * std::clamp(t / duration, 0.0f, 1.0f));
+            const float lift = std::sin(Pi * std::clamp(t / duration, 0.0f, 1.0f));
             body.offset.y += 0.12f * lift;
             tail.euler.x -= 20.0f * lift;
             break;
