@@ -75,14 +75,13 @@ private:
     };
     struct FontKeyLess {
         using is_transparent = void;
+        static std::pair<int, std::string_view> Key(const FontKey& k) { return {k.Size, k.Name}; }
+        static std::pair<int, std::string_view> Key(const std::pair<std::string_view, int>& k) {
+            return {k.second, k.first};
+        }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            const std::string_view an = Key(a).first, bn = Key(b).first;
-            return Key(a).second != Key(b).second ? Key(a).second < Key(b).second : an < bn;
-        }
-        static std::pair<std::string_view, int> Key(const FontKey& k) { return {k.Name, k.Size}; }
-        static std::pair<std::string_view, int> Key(const std::pair<std::string_view, int>& k) {
-            return k;
+            return Key(a) < Key(b);
         }
     };
     std::map<FontKey, std::unique_ptr<GlyphAtlas>, FontKeyLess> fonts;
