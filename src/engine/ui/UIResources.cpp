@@ -117,8 +117,8 @@ UIResources::UIResources() : white(std::make_unique<UISprite>()) {
 UIResources::~UIResources() = default;
 
 const UISprite& UIResources::Fallback(std::string_view name, const char* why) {
-    auto [it, first] = warned.try_emplace(std::string(name), true);
-    if (first) Log::Warning("UI: sprite '" + it->first + "' " + why + "; drawn as a plain block");
+    // Remembered as missing, so the warning comes once.
+    Log::Warning("UI: sprite '" + std::string(name) + "' " + why + "; drawn as a plain block");
     sprites.emplace(std::string(name), nullptr);
     return *white;
 }
@@ -207,7 +207,7 @@ GlyphAtlas* UIResources::Font(std::string_view name, int pixelSize) {
                            : GlyphAtlas::FindFont(std::string(name) + ".ttf");
     bool ok = !path.empty() && atlas->Open(path, pixelSize);
     if (!ok) {
-        auto [it, first] = warned.try_emplace("font:" + std::string(name), true);
+        auto [it, first] = missingFonts.try_emplace(std::string(name), true);
         if (first) Log::Warning("UI: the font '" + std::string(name) + "' cannot be opened; its labels are not drawn");
         atlas.reset();
     }

@@ -85,7 +85,8 @@ private:
         }
     };
     std::map<FontKey, std::unique_ptr<GlyphAtlas>, FontKeyLess> fonts;
-    NameMap<bool> warned;
+    // Fonts that could not be opened at some size, so the others warn no more.
+    NameMap<bool> missingFonts;
     std::unique_ptr<IconFont> iconFont;
     bool iconFontFailed = false;
 };
