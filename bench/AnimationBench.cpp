@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/animation/ProceduralAnimator.h"

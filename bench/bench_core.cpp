@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/routine/RoutineRunner.h"
 
 namespace {
@@ -29,7 +29,7 @@ void BM_Resume2kRoutines(benchmark::State& state) {
     Application app;
     struct Host : Component {};
     auto* host = GameObject::Create("host")->AddComponent<Host>();
-    for (int i = 0; i < 2'000; ++i) host->StartRoutine(Tick());
+    for (int i = 0; i < 2'000; ++i) Routines::Start(host, Tick());
     for (auto _ : state) app.Frame();
 }
 BENCHMARK(BM_Resume2kRoutines)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/pool/EventRelay.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/foundation/MoneyUtils.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/items/ContainerReporters.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"

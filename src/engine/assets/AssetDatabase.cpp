@@ -168,13 +168,32 @@ std::map<std::string, ComponentRegistry::Type, std::less<>>& ComponentRegistry::
     return types;
 }
 
+std::string ComponentRegistry::DataName(const ComponentType& type) {
+    // Template arguments may hold "::" too; the class's own name follows the last one outside them.
+    const std::string& full = type.name;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        if (full[i] == '<') ++depth;
+        if (full[i] == '>') --depth;
+        if (depth == 0 && full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') start = i + 2;
+    }
+    return full.substr(start);
+}
+
+bool ComponentRegistry::Known(const Type& type) {
+    auto it = Types().find(type.name);
+    if (it == Types().end()) return false;
+    if (it->second.componentType != type.componentType)
+        Log::Error("ComponentRegistry: two classes are called '" + type.name + "' (" +
+                   it->second.componentType->name + " and " + type.componentType->name +
+                   "); the second is not nameable in data");
+    return true;
+}
+
 void ComponentRegistry::Add(Type type) {
-    auto& types = Types();
-    auto it = types.find(type.name);
-    if (it != types.end() && it->second.componentType != type.componentType)
-        Log::Warning("ComponentRegistry: '" + type.name + "' registered again for another class; the new one wins");
     std::string name = type.name;
-    types[name] = std::move(type);
+    Types().emplace(std::move(name), std::move(type));
 }
 
 const ComponentRegistry::Type* ComponentRegistry::Find(std::string_view name) {

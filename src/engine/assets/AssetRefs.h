@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Object.h"
-
-class GameObject;
+#include "engine/core/GameObject.h"
 
 // A reference to a template (prefab) by name, resolved when the asset that names it is loaded.
 // The template itself is an inert object tree owned by the asset database.

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/routine/RoutineRunner.h"
 
 Component::Component(const Component& other) : Object(other), enabled(other.enabled) {}
 
@@ -29,14 +28,6 @@ void Component::SetEnabled(bool value) {
 bool Component::IsActiveAndEnabled() const {
     return enabled && gameObject && gameObject->ActiveInHierarchy() && awoken && !gameObject->IsTemplate();
 }
-
-RoutineHandle Component::StartRoutine(Routine routine) {
-    return RoutineRunner::Current().Start(this, std::move(routine), RoutineGroup::Engine);
-}
-
-void Component::StopRoutine(const RoutineHandle& handle) { RoutineRunner::Current().Stop(handle); }
-
-void Component::StopAllRoutines() { RoutineRunner::Current().StopAll(this, RoutineGroup::Engine); }
 
 const char* Component::TypeName() const { return type ? type->name.c_str() : "Component"; }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/routine/Routine.h"
 
 class Collider;
 struct ComponentType;
@@ -40,12 +39,6 @@ public:
     T* GetComponentInParent() const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-
-    // Routines run on this component: they stop when it is disabled or destroyed. The routine
-    // runs at once up to its first wait.
-    RoutineHandle StartRoutine(Routine routine);
-    void StopRoutine(const RoutineHandle& handle);
-    void StopAllRoutines();
 
     virtual void Awake() {}
     virtual void OnEnable() {}

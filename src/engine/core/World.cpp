@@ -5,11 +5,6 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/routine/RoutineRunner.h"
-
-namespace {
-
-}  // namespace
 
 bool World::IsTransform(const Component* c) { return c->type == &ComponentTypeOf<Transform>(); }
 
@@ -190,7 +185,23 @@ void World::Deactivate(Component* c) {
     updates.Remove(c);
     lateUpdates.Remove(c);
     c->OnDisable();
-    if (auto* runner = &RoutineRunner::Current()) runner->OnHostDisabled(c);
+}
+
+void World::AddHostObserver(IComponentHostObserver* observer) {
+    if (observer && std::find(hostObservers.begin(), hostObservers.end(), observer) == hostObservers.end())
+        hostObservers.push_back(observer);
+}
+
+void World::RemoveHostObserver(IComponentHostObserver* observer) {
+    std::erase(hostObservers, observer);
+}
+
+void World::NotifyHostDeactivated(const Component* c) {
+    for (size_t i = 0; i < hostObservers.size(); ++i) hostObservers[i]->OnHostDeactivated(c);
+}
+
+void World::NotifyHostDestroyed(const Component* c) {
+    for (size_t i = 0; i < hostObservers.size(); ++i) hostObservers[i]->OnHostDestroyed(c);
 }
 
 void World::SetActive(GameObject* o, bool value) {
@@ -218,10 +229,13 @@ void World::PropagateActive(GameObject* o) {
     for (size_t i = 0; i < o->components.size(); ++i) {
         Component* c = o->components[i].get();
         if (IsTransform(c)) continue;
-        if (active)
+        if (active) {
             Activate(c);
-        else
+        } else {
             Deactivate(c);
+            // Switched off or not, a component of an inactive object hosts no routines.
+            NotifyHostDeactivated(c);
+        }
         // A call above switched the object back: that nested change already brought every
         // component (and the children) to the new state.
         if (o->activeInHierarchy != active) return;
@@ -278,7 +292,7 @@ void World::DestroyNow(GameObject* root) {
                 c->awoken = false;
                 c->OnDestroy();
             }
-            RoutineRunner::Current().OnHostDestroyed(c);
+            NotifyHostDestroyed(c);
         }
     }
     Detach(root);
@@ -296,7 +310,7 @@ void World::DestroyComponentNow(Component* c) {
         c->awoken = false;
         c->OnDestroy();
     }
-    RoutineRunner::Current().OnHostDestroyed(c);
+    NotifyHostDestroyed(c);
     auto& list = o->components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);

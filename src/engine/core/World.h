@@ -7,6 +7,18 @@
 
 #include "engine/core/GameObject.h"
 
+// Told when a component can no longer host work that spans frames (its routines): its object has
+// left the active hierarchy, or the component is going away. Switching a component off is not such
+// a moment: that stops its per-frame calls only.
+class IComponentHostObserver {
+public:
+    virtual void OnHostDeactivated(const Component* host) = 0;
+    virtual void OnHostDestroyed(const Component* host) = 0;
+
+protected:
+    ~IComponentHostObserver() = default;
+};
+
 // Owns every game object of a run and makes the lifecycle calls. One world is current at a
 // time (the running Application's); the static helpers of GameObject and Object use it.
 class World {
@@ -41,6 +53,9 @@ public:
     void RunStartAndUpdate();
     // Step 7: late update calls.
     void RunLateUpdate();
+
+    void AddHostObserver(IComponentHostObserver* observer);
+    void RemoveHostObserver(IComponentHostObserver* observer);
 
     void SetActive(GameObject* object, bool value);
     void SetEnabled(Component* component, bool value);
@@ -100,6 +115,8 @@ private:
     void OnComponentAttached(Component* c);
     void Activate(Component* c);    // awake (once) and enable if enabled
     void Deactivate(Component* c);  // disable if enabled
+    void NotifyHostDeactivated(const Component* c);
+    void NotifyHostDestroyed(const Component* c);
     void PropagateActive(GameObject* o);
     void Detach(GameObject* o);
     void CollectTree(GameObject* o, std::vector<GameObject*>& out);
@@ -116,5 +133,6 @@ private:
     UpdateList lateUpdates;
     std::vector<Ref<Object>> pendingDestroy;
     std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy;
+    std::vector<IComponentHostObserver*> hostObservers;
     uint64_t nextOrder = 1;
 };

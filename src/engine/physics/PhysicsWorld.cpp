@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 

@@ -2,15 +2,11 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
 
-namespace RenderComponents {
-
-void Register() {
-    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
-    ComponentRegistry::Register<Camera>("Camera");
-    ComponentRegistry::Register<DirectionalLight>("DirectionalLight");
+void RegisterRenderComponents() {
+    ComponentRegistry::Register<MeshRenderer, Camera, DirectionalLight, VirtualCamera, CameraBrain>();
 }
-
-}  // namespace RenderComponents

@@ -1,7 +1,4 @@
 #pragma once
 
-// Registers MeshRenderer, Camera and DirectionalLight with the component registry, so templates
-// and scenes can give objects a look.
-namespace RenderComponents {
-void Register();
-}
+// Makes the renderers, cameras, virtual cameras and lights nameable in templates and scenes.
+void RegisterRenderComponents();

@@ -11,15 +11,11 @@ struct RoutineTask;
 
 // A timed routine: a coroutine that waits with `co_await` on the awaitables below or on another
 // Routine (which then runs nested, the caller resuming when it ends). Started on a host component
-// (Component::StartRoutine); it runs at once up to its first wait, and later in step 6 of the
-// frame whenever its wait is over.
+// (Routines::Start); it runs at once up to its first wait, and later in step 6 of the frame
+// whenever its wait is over.
 //
 // Write routines as member functions or named lambdas: a coroutine made from a temporary lambda
 // outlives the lambda, and its captures with it.
-//
-// g++ 12 frees temporaries of a co_await expression twice when the routine is stopped while it
-// waits there: `co_await WaitUntil([name] {...})` with a capture that owns memory crashes on
-// StopRoutine. Name the wait first (`WaitUntil wait(...); co_await wait;`) or capture by reference.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
@@ -100,6 +96,23 @@ struct WaitWhile {
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
 };
+
+namespace RoutineDetail {
+template <class Wait, class Make>
+Wait BuildWait(Make&& make) {
+    return make();
+}
+}  // namespace RoutineDetail
+
+// g++ 12 keeps a second, bitwise copy of every temporary inside a co_await expression and
+// destroys both: `co_await WaitUntil([name] {...})`, whose lambda owns memory, freed it twice once
+// the routine was stopped or resumed. These two macros build the wait inside a lambda that
+// captures by reference, so the only temporaries the co_await holds are that trivially
+// destructible lambda and the wait itself, which the compiler handles soundly. Any form a caller
+// writes is then safe; declaring the wait first (`WaitUntil wait(...); co_await wait;`) still
+// works, as the type keeps its name.
+#define WaitUntil(...) ::RoutineDetail::BuildWait<::WaitUntil>([&] { return ::WaitUntil(__VA_ARGS__); })
+#define WaitWhile(...) ::RoutineDetail::BuildWait<::WaitWhile>([&] { return ::WaitWhile(__VA_ARGS__); })
 
 // Names one started routine. Empty handles and handles of finished routines are not running;
 // stopping them does nothing.

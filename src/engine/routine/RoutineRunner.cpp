@@ -8,8 +8,6 @@
 #include "engine/core/Time.h"
 
 
-// --- Routine ---------------------------------------------------------------------------------
-
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle) handle.destroy();
@@ -81,8 +79,6 @@ void RoutineHandle::Stop() {
     if (auto t = task.lock()) RoutineRunner::Current().StopTask(*t);
 }
 
-// --- RoutineRunner ---------------------------------------------------------------------------
-
 RoutineRunner& RoutineRunner::Fallback() {
     static RoutineRunner fallback;
     return fallback;
@@ -100,9 +96,13 @@ RoutineHandle RoutineRunner::Start(Component* host, Routine routine, RoutineGrou
         Log::Error("StartRoutine: no host component; the routine was not started");
         return {};
     }
-    if (!host->IsActiveAndEnabled() && group == RoutineGroup::Engine) {
-        Log::Error("StartRoutine: '" + host->GetGameObject()->Name() +
-                   "' is inactive or its component is disabled; the routine was not started");
+    const GameObject* object = host->GetGameObject();
+    if (!object || !host->IsAlive()) {
+        Log::Error("StartRoutine: the host component is gone; the routine was not started");
+        return {};
+    }
+    if (group == RoutineGroup::Engine && (!object->ActiveInHierarchy() || object->IsTemplate())) {
+        Log::Error("StartRoutine: '" + object->Name() + "' is inactive; the routine was not started");
         return {};
     }
     auto task = std::make_shared<RoutineTask>();
@@ -222,6 +222,14 @@ size_t RoutineRunner::RunningCount() const {
         return !t->stopped && !t->done;
     }));
 }
+
+namespace Routines {
+RoutineHandle Start(Component* host, Routine routine) {
+    return RoutineRunner::Current().Start(host, std::move(routine), RoutineGroup::Engine);
+}
+void Stop(const RoutineHandle& handle) { RoutineRunner::Current().Stop(handle); }
+void StopAll(const Component* host) { RoutineRunner::Current().StopAll(host, RoutineGroup::Engine); }
+}  // namespace Routines
 
 void RoutineSlot::Start(Component* host, Routine routine, RoutineGroup group) {
     handle.Stop();

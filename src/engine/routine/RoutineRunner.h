@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 
-// Which stop rules a routine follows. Engine routines stop when their host is disabled or
-// destroyed; scheduler routines (RoutineScheduler) stop only with their host's destruction or on
-// request, and StopAllRoutines leaves them alone.
+// Which stop rules a routine follows. Engine routines stop when their host's object becomes
+// inactive or the host is destroyed (switching the host off leaves them running); scheduler
+// routines (RoutineScheduler) stop only with their host's destruction or on request, and
+// Routines::StopAll leaves them alone.
 enum class RoutineGroup : uint8_t { Engine, Scheduler };
 
 struct RoutineTask {
@@ -26,8 +28,9 @@ struct RoutineTask {
     bool done = false;
 };
 
-// Runs every routine of the application. Step 6 of the frame calls Advance.
-class RoutineRunner {
+// Runs every routine of the application. Step 6 of the frame calls Advance. It watches the world
+// it runs in for hosts that go inactive or away.
+class RoutineRunner final : public IComponentHostObserver {
 public:
     RoutineRunner() = default;
     ~RoutineRunner();
@@ -41,9 +44,9 @@ public:
     RoutineHandle Start(Component* host, Routine routine, RoutineGroup group = RoutineGroup::Engine);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component* host, RoutineGroup group);
-    // Host disabled: engine routines end. Host destroyed: every routine ends.
-    void OnHostDisabled(const Component* host) { StopAll(host, RoutineGroup::Engine); }
-    void OnHostDestroyed(const Component* host);
+    // Host's object inactive: engine routines end. Host destroyed: every routine ends.
+    void OnHostDeactivated(const Component* host) override { StopAll(host, RoutineGroup::Engine); }
+    void OnHostDestroyed(const Component* host) override;
     void Advance();
     // Ends every routine at once (shutdown).
     void Clear();
@@ -61,6 +64,16 @@ private:
     size_t finished = 0;
     static inline RoutineRunner* current = nullptr;
 };
+
+// Routines run on a component: they stop when its object becomes inactive or it is destroyed, not
+// when it is switched off, so a switched-off component on an active object can start one. The
+// routine runs at once up to its first wait.
+namespace Routines {
+RoutineHandle Start(Component* host, Routine routine);
+void Stop(const RoutineHandle& handle);
+// The host's engine routines; its scheduler routines keep running.
+void StopAll(const Component* host);
+}  // namespace Routines
 
 // A slot that holds at most one running routine: starting a new one stops the old one.
 class RoutineSlot {

@@ -9,19 +9,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
-namespace UIComponents {
-
-void Register() {
-    ComponentRegistry::Register<Canvas>("Canvas");
-    ComponentRegistry::Register<RectTransform>("RectTransform");
-    ComponentRegistry::Register<Image>("Image");
-    ComponentRegistry::Register<Text>("Text");
-    ComponentRegistry::Register<Button>("Button");
-    ComponentRegistry::Register<Slider>("Slider");
-    ComponentRegistry::Register<Toggle>("Toggle");
-    ComponentRegistry::Register<ScrollView>("ScrollView");
-    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+void RegisterUIComponents() {
+    ComponentRegistry::Register<Canvas, RectTransform, Image, Text, Button, Slider, Toggle, ScrollView, CanvasGroup>();
 }
+
+namespace UIComponents {
 
 RectTransform* CreateElement(const char* name, Transform* parent) {
     return GameObject::Create(name, parent)->AddComponent<RectTransform>();

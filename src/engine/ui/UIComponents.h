@@ -9,11 +9,11 @@ class GameObject;
 class RectTransform;
 class Transform;
 
-// The interface components as templates and scenes name them.
+// Makes Canvas, RectTransform, Image, Text, Button, Slider, Toggle, ScrollView and CanvasGroup
+// nameable in templates and scenes.
+void RegisterUIComponents();
+
 namespace UIComponents {
-// Registers Canvas, RectTransform, Image, Text, Button, Slider, Toggle, ScrollView and
-// CanvasGroup with the component registry. Safe to call more than once.
-void Register();
 // An active object with a RectTransform under `parent` (a canvas or another element).
 RectTransform* CreateElement(const char* name, Transform* parent);
 }  // namespace UIComponents

@@ -4,9 +4,4 @@
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
 
-void RegisterAnimationComponents() {
-    if (!ComponentRegistry::Find("ProceduralAnimator"))
-        ComponentRegistry::Register<ProceduralAnimator>("ProceduralAnimator");
-    if (!ComponentRegistry::Find("ScaleFadeEffect"))
-        ComponentRegistry::Register<ScaleFadeEffect>("ScaleFadeEffect");
-}
+void RegisterAnimationComponents() { ComponentRegistry::Register<ProceduralAnimator, ScaleFadeEffect>(); }

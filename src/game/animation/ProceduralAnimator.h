@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/player/IAnimationPlayer.h"
+#include "game/animation/IAnimationPlayer.h"
 
 class Transform;
 

@@ -18,13 +18,6 @@
 
 // The field readers need the referenced component classes complete, hence the engine headers.
 void RegisterCameraComponents() {
-    ComponentRegistry::Register<CameraController>("CameraController");
-    ComponentRegistry::Register<VirtualFocusCamera>("VirtualFocusCamera");
-    ComponentRegistry::Register<SecondaryVirtualCameraSync>("SecondaryVirtualCameraSync");
-    ComponentRegistry::Register<MapCameraController>("MapCameraController");
-    ComponentRegistry::Register<MapMarkerEntity>("MapMarkerEntity");
-    ComponentRegistry::Register<FacingScreenCanvas>("FacingScreenCanvas");
-    ComponentRegistry::Register<AutoRotate>("AutoRotate");
-    ComponentRegistry::Register<Mask3D>("Mask3D");
-    ComponentRegistry::Register<FOVMeshCreator>("FOVMeshCreator");
+    ComponentRegistry::Register<CameraController, VirtualFocusCamera, SecondaryVirtualCameraSync, MapCameraController,
+                                MapMarkerEntity, FacingScreenCanvas, AutoRotate, Mask3D, FOVMeshCreator>();
 }

@@ -15,7 +15,7 @@ MapCameraController::MapCameraController(const MapCameraController& other)
 MapCameraController::~MapCameraController() = default;
 
 void MapCameraController::Awake() {
-    if (GameplayManager* manager = GameplayManager::Instance())
+    if (IGameplayManager* manager = IGameplayManager::Instance())
         manager->RegisterMapCameraController(this);
     SetActiveState(false);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 
 // The overhead camera of the map view. It is off until the map popup opens it, and pans only
 // within its bounds: xBounds is the smallest and largest world x, yBounds the smallest and

@@ -17,7 +17,7 @@ MapMarkerEntity::~MapMarkerEntity() = default;
 ::Transform* MapMarkerEntity::Canvas() const { return canvasTransform.Get(); }
 
 void MapMarkerEntity::Awake() {
-    if (GameplayManager* manager = GameplayManager::Instance()) {
+    if (IGameplayManager* manager = IGameplayManager::Instance()) {
         manager->RegisterMapMarkerEntity(this);
         registeredWith = manager;
     }
@@ -25,7 +25,7 @@ void MapMarkerEntity::Awake() {
 }
 
 void MapMarkerEntity::OnDestroy() {
-    if (GameplayManager* manager = registeredWith.Get())
+    if (IGameplayManager* manager = registeredWith.Get())
         manager->UnregisterMapMapMarkerEntity(this);
     registeredWith = nullptr;
 }
@@ -35,7 +35,7 @@ void MapMarkerEntity::SetVisibility(bool visible) {
 }
 
 void MapMarkerEntity::AlignWithMapView() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     IMapCameraController* map = manager ? manager->MapCameraController() : nullptr;
     if (map) AlignWithCameraView(map->MapCameraTransform());
 }

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 
 class Image;
 class Text;
@@ -49,5 +49,5 @@ public:
 
 private:
     ::Transform* Canvas() const;
-    Ref<GameplayManager> registeredWith;
+    Ref<IGameplayManager> registeredWith;
 };

@@ -1,5 +1,6 @@
 #include "game/camera/VirtualFocusCamera.h"
 
+#include "engine/routine/RoutineRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/VirtualCamera.h"
@@ -34,7 +35,7 @@ void VirtualFocusCamera::SetFocusTarget(::Transform* target, float cameraOrthoSi
 }
 
 void VirtualFocusCamera::StopFocus() {
-    StopAllRoutines();
+    Routines::StopAll(this);
     if (VirtualCamera* c = vCam1.Get()) c->SetEnabled(false);
     if (VirtualCamera* c = vCam2.Get()) c->SetEnabled(false);
 }

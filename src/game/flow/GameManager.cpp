@@ -28,6 +28,7 @@ IGraphicsSettings& GameManager::Graphics() { return *graphics; }
 
 void GameManager::Awake() {
     Singleton<GameManager>::Awake();
+    IGameplaySession::SetCurrent(this);
 
     if (std::optional<GameData> stored = Database::LoadData()) {
         Data = std::move(*stored);
@@ -51,7 +52,7 @@ void GameManager::Awake() {
         notifications->StartRequest();
     }
 
-    if (IPanelManager* panels = FindPanelManager()) panels->Init();
+    if (IPanelManager* panels = IPanelManager::Find()) panels->Init();
 
     OfflineIncomeChecked = false;
 
@@ -117,7 +118,7 @@ void GameManager::LoadGameplayScene(GameplayScene gameplayScene, bool initialLoa
 
     if (!initialLoad) LogZoneSession(Data.User.CurrentGameplaySceneIndex, gameplayScenePlayTime);
 
-    if (IPanelManager* panels = FindPanelManager()) panels->ClearGUI(true);
+    if (IPanelManager* panels = IPanelManager::Find()) panels->ClearGUI(true);
 
     Data.User.CurrentGameplaySceneIndex = gameplayScene;
     if (LoadingManager* loading = LoadingManager::Instance()) loading->LoadScene(scene, {}, false);

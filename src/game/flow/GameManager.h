@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/pool/EventRelay.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/TbGameSetting.h"
@@ -72,7 +72,7 @@ public:
     // Stamps the log-out time, saves the user document and reports the zone session.
     void Logout();
     // Cancels the comeback reminder and schedules it again, then saves.
-    void SetupOfflineReminder();
+    void SetupOfflineReminder() override;
     void UpdateGraphicSetting();
 
     std::string GameVersion() const;
@@ -83,8 +83,10 @@ public:
 
     // IGameplaySession
     Faunel::Data::UserData& User() override { return Data.User; }
+    Faunel::Data::SettingData& Settings() override { return Data.Setting; }
     float GameplayScenePlayTime() const override { return gameplayScenePlayTime; }
     void SaveUserData() override;
+    std::string AppVersion() const override { return GameSetting.GameVersion; }
 
     void Awake() override;
     void OnEnable() override;

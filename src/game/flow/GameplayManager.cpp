@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -86,8 +85,6 @@ GameplayManager::GameplayManager(const GameplayManager& other)
 
 GameplayManager::~GameplayManager() = default;
 
-void GameplayManager::RegisterComponent() { ComponentRegistry::Register<GameplayManager>("GameplayManager"); }
-
 GameplayManager* GameplayManager::Instance() {
     if (!instance) {
         if (GameplayManager* found = FindInWorld<GameplayManager>()) instance = found;
@@ -130,6 +127,7 @@ std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(ite
 // before the scene creates its next object.
 void GameplayManager::Awake() {
     instance = this;
+    SetInstance(this);
 
     ConfigManager* configs = ConfigManager::Instance();
     config = configs ? configs->Gameplay() : nullptr;
@@ -146,7 +144,7 @@ void GameplayManager::Awake() {
     if (GameObject* camera = GameObject::FindWithTag("MainCamera"))
         cameraRotation = camera->GetTransform()->Rotation();
 
-    if (IGameplaySession* session = FindInWorld<IGameplaySession>())
+    if (IGameplaySession* session = IGameplaySession::Current())
         currentGameplayScene = session->User().CurrentGameplaySceneIndex;
 
     if (IGameplayScreens* screens = FindInWorld<IGameplayScreens>()) screens->ShowPlayScreen();
@@ -186,7 +184,7 @@ void GameplayManager::OnDestroy() {
     if (tornDown) return;
     tornDown = true;
     if (data) {
-        if (IGameplaySession* session = FindInWorld<IGameplaySession>())
+        if (IGameplaySession* session = IGameplaySession::Current())
             data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
         SaveData();
         data->Dispose();
@@ -202,6 +200,7 @@ void GameplayManager::OnApplicationQuit() { SaveData(); }
 
 void GameplayManager::ForgetIfCurrent() {
     if (instance.Get() == this) instance = nullptr;
+    ForgetInstance(this);
 }
 
 void GameplayManager::WhenProgressReaches(int level, std::function<void()> action) {
@@ -218,7 +217,7 @@ void GameplayManager::ArmRatingPrompt() {
     subscriptions->Add(data->UnlockProgressObservable()
                            .First([threshold](int progress) { return progress == threshold; })
                            .Subscribe([this](int) {
-                               IGameplaySession* session = FindInWorld<IGameplaySession>();
+                               IGameplaySession* session = IGameplaySession::Current();
                                if (!session || session->User().RatingDone) return;
                                Tweens::DelayedCall(
                                    RatingPromptDelay, [this] { OfferRating(); }, true)
@@ -227,7 +226,7 @@ void GameplayManager::ArmRatingPrompt() {
 }
 
 void GameplayManager::OfferRating() {
-    IGameplaySession* session = FindInWorld<IGameplaySession>();
+    IGameplaySession* session = IGameplaySession::Current();
     IGameplayScreens* screens = FindInWorld<IGameplayScreens>();
     if (!session || !screens || session->User().RatingDone) return;
     screens->ShowRatingPopup();

@@ -17,98 +17,16 @@
 #include "game/config/ConfigEnums.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/GameplayScene.h"
+#include "game/world/GameplayInterfaces.h"
 
-struct GameplayConfig;
-struct ZoneConfig;
-class IItemSource;
 class NavSurface;
-class Site;
-
-namespace Faunel::Data {
-class GameplayData;
-}
-
-enum class ThiefType : int32_t { Money = 0, Animal = 1 };
-
-// The scene's collaborators as the registry sees them. Each is implemented by the component of
-// its own subsystem (player, guide, tutorial, buffs, map markers, the application manager, the
-// panels), so the registry never depends on their classes.
-
-class IGameplayPlayer {
-public:
-    virtual ~IGameplayPlayer() = default;
-    virtual bool IsInThiefMode() const = 0;
-    virtual void ToggleThiefMode(bool on) = 0;
-};
-
-class IFocusGuide {
-public:
-    virtual ~IFocusGuide() = default;
-    // A camera focus request is being shown.
-    virtual bool HasActiveFocusSession() const = 0;
-};
-
-class IGameplayTutorial {
-public:
-    virtual ~IGameplayTutorial() = default;
-    virtual void Initialize() = 0;
-};
-
-struct BuffStateChange {
-    BuffType Type = BuffType::VisitorPeakHour;
-    bool Applied = false;
-};
-
-class IBuffManager {
-public:
-    virtual ~IBuffManager() = default;
-    // Notices without replay.
-    virtual Rx::Observable<BuffStateChange> BuffStateObservable() const = 0;
-    virtual void Initialize() = 0;
-    virtual void BeginWork() = 0;
-};
-
-class IMapMarkerEntity {
-public:
-    virtual ~IMapMarkerEntity() = default;
-    virtual void SetVisibility(bool visible) = 0;
-    virtual void AlignWithMapView() = 0;
-};
-
-// The overhead camera of the map view, which the map popup pans.
-class IMapCameraController {
-public:
-    virtual ~IMapCameraController() = default;
-    virtual ::Transform* MapCameraTransform() const = 0;
-    virtual void SetActiveState(bool active) = 0;
-    virtual glm::vec2 GetBoundsSize() const = 0;
-    virtual void SetPosition(const glm::vec2& normalizedPosition) = 0;
-};
-
-// The application's manager, which owns the user document for the whole run.
-class IGameplaySession {
-public:
-    virtual ~IGameplaySession() = default;
-    virtual Faunel::Data::UserData& User() = 0;
-    // Seconds the current gameplay scene has been played.
-    virtual float GameplayScenePlayTime() const = 0;
-    virtual void SaveUserData() = 0;
-};
-
-class IGameplayScreens {
-public:
-    virtual ~IGameplayScreens() = default;
-    // The play screen with the notification overlay.
-    virtual void ShowPlayScreen() = 0;
-    virtual void ShowRatingPopup() = 0;
-};
 
 // The coordinator of one gameplay scene, and the first thing the scene creates: it loads and
 // initializes the gameplay state that every site reads during its own creation, keeps the
 // registry of working sites, food sources, the player and the map markers, answers the world
 // queries agents ask, turns site events into staff-needed signals, and saves the gameplay
 // document.
-class GameplayManager final : public Component {
+class GameplayManager final : public Component, public IGameplayManager {
 public:
     static constexpr float RatingPromptDelay = 3.0f;
 
@@ -118,77 +36,75 @@ public:
 
     // The stored manager, else the first one in the loaded scene.
     static GameplayManager* Instance();
-    // Makes the registry nameable in scene files.
-    static void RegisterComponent();
 
-    Faunel::Data::GameplayData* Data() const { return data.get(); }
-    const GameplayConfig* Config() const { return config; }
-    GameplayScene ZoneID() const { return sceneID; }
+    Faunel::Data::GameplayData* Data() const override { return data.get(); }
+    const GameplayConfig* Config() const override { return config; }
+    GameplayScene ZoneID() const override { return sceneID; }
     // Null when the configuration has no zone of this scene.
-    const ZoneConfig* CurrentZoneConfig() const;
-    ::Transform* GatePoint() const { return gatePoint.Get(); }
-    IFocusGuide* GuideManager() const { return guideManager.Get(); }
-    IBuffManager* BuffManager() const { return buffManager.Get(); }
-    Rx::MessageBroker& MessageBroker() { return *messageBroker; }
-    const TemplateRef& DeliveryTruckPrefab() const { return deliveryTruckPrefab; }
-    const TemplateRef& MoneyThiefPrefab() const { return moneyThiefPrefab; }
-    const TemplateRef& AnimalThiefPrefab() const { return animalThiefPrefab; }
+    const ZoneConfig* CurrentZoneConfig() const override;
+    ::Transform* GatePoint() const override { return gatePoint.Get(); }
+    IFocusGuide* GuideManager() const override { return guideManager.Get(); }
+    IBuffManager* BuffManager() const override { return buffManager.Get(); }
+    Rx::MessageBroker& MessageBroker() override { return *messageBroker; }
+    const TemplateRef& DeliveryTruckPrefab() const override { return deliveryTruckPrefab; }
+    const TemplateRef& MoneyThiefPrefab() const override { return moneyThiefPrefab; }
+    const TemplateRef& AnimalThiefPrefab() const override { return animalThiefPrefab; }
 
-    Rx::Observable<Rx::Unit> NextZoneUnlockedObservable() const;
-    Rx::Observable<bool> NextZoneProgressUnlockedObservable() const;
-    Rx::Observable<Rx::Unit> FeedStaffNeededObservable() const;
-    Rx::Observable<Rx::Unit> CleanPooStaffNeededObservable() const;
-    Rx::Observable<Rx::Unit> SecurityStaffNeededObservable() const;
-    Rx::Observable<Rx::Unit> FisherStaffNeededObservable() const;
+    Rx::Observable<Rx::Unit> NextZoneUnlockedObservable() const override;
+    Rx::Observable<bool> NextZoneProgressUnlockedObservable() const override;
+    Rx::Observable<Rx::Unit> FeedStaffNeededObservable() const override;
+    Rx::Observable<Rx::Unit> CleanPooStaffNeededObservable() const override;
+    Rx::Observable<Rx::Unit> SecurityStaffNeededObservable() const override;
+    Rx::Observable<Rx::Unit> FisherStaffNeededObservable() const override;
 
-    Site* CheckoutSite() const { return checkoutSite.Get(); }
-    IGameplayPlayer* Player() const { return player.Get(); }
-    glm::quat CameraRotation() const { return cameraRotation; }
-    GameplayScene CurrentGameplayScene() const { return currentGameplayScene; }
-    bool HasStaff() const { return hasStaff; }
-    bool BuffPeakHourState() const { return buffPeakHourState; }
-    bool BuffXIncomeState() const { return buffXIncomeState; }
-    bool BuffStaffSpeedupState() const { return buffStaffSpeedupState; }
+    Site* CheckoutSite() const override { return checkoutSite.Get(); }
+    IGameplayPlayer* Player() const override { return player.Get(); }
+    glm::quat CameraRotation() const override { return cameraRotation; }
+    GameplayScene CurrentGameplayScene() const override { return currentGameplayScene; }
+    bool HasStaff() const override { return hasStaff; }
+    bool BuffPeakHourState() const override { return buffPeakHourState; }
+    bool BuffXIncomeState() const override { return buffXIncomeState; }
+    bool BuffStaffSpeedupState() const override { return buffStaffSpeedupState; }
     // Set by the popup panels while one is open.
     bool IsPopupShowing = false;
     // The thief now in the zoo.
     Ref<GameObject> CurrentActiveThief;
 
     // Working sites in registration order.
-    std::vector<Site*> Sites() const;
-    std::vector<Site*> TrashBinSites() const;
-    std::vector<IItemSource*> ItemSources() const;
+    std::vector<Site*> Sites() const override;
+    std::vector<Site*> TrashBinSites() const override;
+    std::vector<IItemSource*> ItemSources() const override;
 
     // Called by a site as it starts working; atRuntime when it was unlocked during play.
-    void RegisterSite(Site* site, bool atRuntime);
-    void UnregisterSite(Site* site);
-    void RegisterFoodSource(IItemSource* itemSource);
-    void RegisterPlayer(IGameplayPlayer* playerController);
-    void RegisterMapMarkerEntity(IMapMarkerEntity* marker);
-    void UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker);
-    void ToggleMapMarkerEntitiesVisibility(bool visible);
+    void RegisterSite(Site* site, bool atRuntime) override;
+    void UnregisterSite(Site* site) override;
+    void RegisterFoodSource(IItemSource* itemSource) override;
+    void RegisterPlayer(IGameplayPlayer* playerController) override;
+    void RegisterMapMarkerEntity(IMapMarkerEntity* marker) override;
+    void UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) override;
+    void ToggleMapMarkerEntitiesVisibility(bool visible) override;
     // The scene's map camera registers itself as it is created; null until then.
-    IMapCameraController* MapCameraController() const { return mapCameraController.Get(); }
-    void RegisterMapCameraController(IMapCameraController* controller);
+    IMapCameraController* MapCameraController() const override { return mapCameraController.Get(); }
+    void RegisterMapCameraController(IMapCameraController* controller) override;
 
     // The bin whose stop point is nearest; the first registered among equals; null without one.
-    Site* GetClosestTrashBinSite(const glm::vec3& fromPosition) const;
+    Site* GetClosestTrashBinSite(const glm::vec3& fromPosition) const override;
     // A uniformly drawn enclosure that can be visited and is not among `visitedZooSites`.
-    Site* GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const;
-    std::vector<IItemSource*> GetTruckFillableStorageSites() const;
-    bool IsStorageSiteValid(const IItemSource* storageSite) const;
+    Site* GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const override;
+    std::vector<IItemSource*> GetTruckFillableStorageSites() const override;
+    bool IsStorageSiteValid(const IItemSource* storageSite) const override;
     // Any food source counts, not only storage.
-    bool HasStorageSite() const;
-    bool GetRandomAgentIdlePoint(glm::vec3& randomPoint) const;
-    ::Transform* GetRandomThiefEscapePoint(ThiefType thiefType) const;
-    bool ShouldShowPopupGift() const;
+    bool HasStorageSite() const override;
+    bool GetRandomAgentIdlePoint(glm::vec3& randomPoint) const override;
+    ::Transform* GetRandomThiefEscapePoint(ThiefType thiefType) const override;
+    bool ShouldShowPopupGift() const override;
 
-    void SaveData();
-    void UpdateWalkgrid();
-    void ToggleJoystickInput(bool on);
-    void OnThiefAppear();
-    void OnThiefDestroyed();
-    void OnBuffStateChanged(const BuffStateChange& buffInfo);
+    void SaveData() override;
+    void UpdateWalkgrid() override;
+    void ToggleJoystickInput(bool on) override;
+    void OnThiefAppear() override;
+    void OnThiefDestroyed() override;
+    void OnBuffStateChanged(const BuffStateChange& buffInfo) override;
 
     void Awake() override;
     void Start() override;

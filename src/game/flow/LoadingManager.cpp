@@ -3,16 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/routine/RoutineRunner.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/foundation/EventGlobalManager.h"
-
-IPanelManager* FindPanelManager() {
-    World* world = World::Current();
-    return world ? world->FindObjectOfType<IPanelManager>(true) : nullptr;
-}
 
 // --- SceneLoadOperation ----------------------------------------------------------------------
 
@@ -89,14 +85,14 @@ void SceneLoadOperation::Finish(bool success) {
 void LoadingManager::LoadScene(SCENE_INDEX type, std::function<void()> action,
                                bool overrideNullAction) {
     if (!loading)
-        if (IPanelManager* panels = FindPanelManager()) loading = panels->LoadingPanel();
+        if (IPanelManager* panels = IPanelManager::Find()) loading = panels->LoadingPanel();
     if (action || overrideNullAction) SceneLoadedSpecialAction[type] = std::move(action);
     if (EventGlobalManager* events = EventGlobalManager::Instance())
         events->OnStartLoadScene.Dispatch();
     if (GameObject* panel = loading.Get()) panel->SetActive(true);
-    if (loadRoutine.IsRunning()) StopRoutine(loadRoutine);
+    if (loadRoutine.IsRunning()) Routines::Stop(loadRoutine);
     operation.reset();
-    loadRoutine = StartRoutine(LoadSceneRoutine(type));
+    loadRoutine = Routines::Start(this, LoadSceneRoutine(type));
 }
 
 Routine LoadingManager::LoadSceneRoutine(SCENE_INDEX type) {

@@ -8,22 +8,9 @@
 #include "engine/routine/Routine.h"
 #include "game/flow/SceneIndex.h"
 #include "game/foundation/Singleton.h"
+#include "game/world/GameplayInterfaces.h"
 
 class Application;
-
-// What the application manager and the loading manager need of the panel manager. The panel
-// manager of the interface implements it; until then a scene without one simply has no panels.
-class IPanelManager {
-public:
-    virtual ~IPanelManager() = default;
-    virtual void Init() = 0;
-    virtual void ClearGUI(bool destroy) = 0;
-    // The loading screen's object; null when there is none.
-    virtual GameObject* LoadingPanel() = 0;
-};
-
-// The panel manager of the running scenes, found by what it offers; null without one.
-IPanelManager* FindPanelManager();
 
 // One scene load in the background, stepped in the scene-loading step of every frame. The file is
 // prepared over a few frames while the progress climbs to 0.9; there it waits until activation

@@ -14,7 +14,18 @@ const std::string& TypeName() {
     static const std::string name = DemangledTypeName(typeid(T).name());
     return name;
 }
+// Each singleton kind adds its reset once, the first time it is asked for or wakes.
+void AddReset(void (*reset)());
+template <void (*Reset)()>
+void RegisterReset() {
+    static const bool added = (AddReset(Reset), true);
+    (void)added;
+}
 }  // namespace SingletonDetail
+
+// Forgets the instances and flags of every singleton kind used so far; each test (and each start
+// of the game in one process) runs its own application.
+void ResetAllSingletons();
 
 // Base of the game's long-lived managers: one instance per T for the whole run, surviving scene
 // loads. An instance placed in the first scene wins over lazy creation, since it stores itself as
@@ -23,6 +34,7 @@ template <class T>
 class Singleton : public Component {
 public:
     static T* Instance() {
+        SingletonDetail::RegisterReset<&Singleton::ResetStaticState>();
         if (applicationIsQuitting) {
             Log::Warning(
                 "[Singleton] Instance '" + SingletonDetail::TypeName<T>() +
@@ -67,6 +79,7 @@ public:
     }
 
     void Awake() override {
+        SingletonDetail::RegisterReset<&Singleton::ResetStaticState>();
         instance = dynamic_cast<T*>(this);
         if (instance) Object::DontDestroyOnLoad(GetGameObject());
     }
@@ -90,6 +103,7 @@ template <class T>
 class SingletonDestroy : public Component {
 public:
     static T* Instance() {
+        SingletonDetail::RegisterReset<&SingletonDestroy::ResetStaticState>();
         if (!instance) {
             World* world = World::Current();
             if (!world) return nullptr;
@@ -103,7 +117,10 @@ public:
     }
     static void ResetStaticState() { instance = nullptr; }
 
-    void Awake() override { instance = dynamic_cast<T*>(this); }
+    void Awake() override {
+        SingletonDetail::RegisterReset<&SingletonDestroy::ResetStaticState>();
+        instance = dynamic_cast<T*>(this);
+    }
 
 protected:
     SingletonDestroy() = default;
@@ -119,6 +136,7 @@ template <class T>
 class SingletonDontDestroy : public Component {
 public:
     static T* Instance() {
+        SingletonDetail::RegisterReset<&SingletonDontDestroy::ResetStaticState>();
         if (!instance) {
             World* world = World::Current();
             if (!world) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/core/GameObject.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

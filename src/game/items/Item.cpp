@@ -93,7 +93,7 @@ void Item::StartMove(Routine routine) {
     // A switched-off item cannot host an engine routine; its move was made instant above, so
     // the scheduler runs it to the end before returning.
     if (IsActiveAndEnabled()) {
-        moveRoutine = StartRoutine(std::move(routine));
+        moveRoutine = Routines::Start(this, std::move(routine));
     } else {
         moveRoutine = RoutineScheduler::Run(this, std::move(routine));
     }

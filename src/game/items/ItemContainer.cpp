@@ -77,7 +77,7 @@ bool ItemContainer::GetMaxIndicatorPosition(glm::vec3& position) const {
     return false;
 }
 
-ItemContainer::ContainerState ItemContainer::CalculateState() const {
+ContainerState ItemContainer::CalculateState() const {
     const int count = Count();
     if (count >= Capacity()) return ContainerState::Full;
     return count != 0 ? ContainerState::Normal : ContainerState::Empty;

@@ -6,6 +6,7 @@
 #include "engine/json/Json.h"
 #include "engine/routine/Routine.h"
 #include "engine/rx/Subject.h"
+#include "game/items/ContainerState.h"
 #include "game/items/Item.h"
 
 enum class ContainerType : int32_t { Source = 0, Sink = 1, Both = 2 };
@@ -22,8 +23,6 @@ struct Json::EnumNames<ContainerType> {
 // about it one frame later, once per frame however many changes were made.
 class ItemContainer : public Component {
 public:
-    enum class ContainerState : int32_t { Empty = 0, Normal = 1, Full = 2 };
-
     ::ItemType ItemType = ::ItemType::Any;
     ContainerType Type = ContainerType::Source;
     bool ContainerEnabled = false;
@@ -98,4 +97,4 @@ private:
     RoutineHandle stateNotifyRoutine;
 };
 
-using ContainerState = ItemContainer::ContainerState;
+

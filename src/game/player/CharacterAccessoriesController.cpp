@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameplayConfig.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 
 void CharacterAccessoriesController::Awake() {
     if (addRandomAccessoriesAtStartup) AddRandomAccessories();
@@ -13,7 +13,7 @@ void CharacterAccessoriesController::Awake() {
 
 const CharacterAccessoriesConfigGroup* CharacterAccessoriesController::Config() const {
     const GameplayConfig* gameplay = nullptr;
-    if (GameplayManager* manager = GameplayManager::Instance()) gameplay = manager->Config();
+    if (IGameplayManager* manager = IGameplayManager::Instance()) gameplay = manager->Config();
     if (!gameplay) {
         if (ConfigManager* configs = ConfigManager::Instance()) gameplay = configs->Gameplay();
     }

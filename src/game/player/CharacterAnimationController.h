@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/player/IAnimationPlayer.h"
+#include "game/animation/IAnimationPlayer.h"
 
 // The animation vocabulary every human figure shares; behaviours ask for animations by kind.
 // While IsExternallyControlled is set (fishing), ordinary requests change nothing and only the

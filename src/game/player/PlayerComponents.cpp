@@ -1,9 +1,12 @@
 #include "game/player/PlayerComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/player/CharacterAccessoriesController.h"
+#include "game/player/CharacterAnimationController.h"
 #include "game/player/PlayerController.h"
+#include "game/player/WalkgridAgentTracker.h"
 
 void RegisterPlayerComponents() {
-    if (!ComponentRegistry::Find("PlayerController"))
-        ComponentRegistry::Register<PlayerController>("PlayerController");
+    ComponentRegistry::Register<PlayerController, CharacterAnimationController, CharacterAccessoriesController,
+                                WalkgridAgentTracker>();
 }

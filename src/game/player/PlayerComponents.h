@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the player's character components under their class names, for templates and
-// scenes. Safe to call again.
+// Makes the player's character and the components every human figure shares (animation,
+// accessories, walkgrid tracker) nameable in templates and scenes.
 void RegisterPlayerComponents();

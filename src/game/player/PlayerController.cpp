@@ -63,7 +63,7 @@ void PlayerController::Awake() {
     if (GameObject* weapon = weaponRoot.Get()) weapon->SetActive(false);
 
     glm::quat cameraRotation(1.0f, 0.0f, 0.0f, 0.0f);
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (Camera* camera = Camera::Main())
         cameraRotation = camera->GetTransform()->Rotation();
     else if (manager)
@@ -298,7 +298,7 @@ Routine PlayerController::GiveLoop(Ref<::ItemContainer> sink) {
 }
 
 void PlayerController::AddMoney(int amount) {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (manager && manager->Data()) manager->Data()->AddMoney(amount);
 }
 
@@ -431,10 +431,10 @@ void PlayerController::ToggleFishingMode(bool on) {
     if (on) {
         SetCarry(false);
         // So the stick that brought the character here cannot walk it away in the same instant.
-        if (GameplayManager* manager = GameplayManager::Instance()) {
+        if (IGameplayManager* manager = IGameplayManager::Instance()) {
             manager->ToggleJoystickInput(false);
             Tweens::DelayedCall(JoystickLockAfterFishing, [] {
-                if (GameplayManager* current = GameplayManager::Instance())
+                if (IGameplayManager* current = IGameplayManager::Instance())
                     current->ToggleJoystickInput(true);
             }).SetTarget(this);
         }

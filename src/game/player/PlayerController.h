@@ -14,7 +14,7 @@
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/items/ItemContainer.h"
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"

@@ -2,11 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 
 void HoldInteractRegion::Awake() {
     if (::Transform* canvas = canvasTransform.Get()) {
-        if (GameplayManager* manager = GameplayManager::Instance())
+        if (IGameplayManager* manager = IGameplayManager::Instance())
             canvas->SetRotation(manager->CameraRotation());
     }
     if (::Transform* mark = targetRect.Get()) targetRectScale = mark->LocalScale();

@@ -1,5 +1,4 @@
 #pragma once
 
-// Registers the floor regions and the shared character components (animation, accessories,
-// walkgrid tracker) under their class names, for templates and scenes. Safe to call again.
+// Makes the floor regions nameable in templates and scenes.
 void RegisterRegionComponents();

@@ -4,13 +4,14 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/routine/RoutineRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/GameplayConfig.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/items/Item.h"
 #include "game/items/ItemMoveOption.h"
@@ -21,12 +22,12 @@
 namespace {
 
 Faunel::Data::GameplayData* PlayerMoney() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     return manager ? manager->Data() : nullptr;
 }
 
 int CurrentBaselinePrice() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     const ZoneConfig* zone = manager ? manager->CurrentZoneConfig() : nullptr;
     if (!zone || zone->BaselinePrice <= 0) {
         Log::Warning("UnlockInteractRegion: no usable baseline price for this zone; using " +
@@ -63,7 +64,7 @@ float UnlockInteractRegion::FirstStepAmount(int price, int baselinePrice) {
 }
 
 void UnlockInteractRegion::Awake() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (::Transform* canvas = canvasTransform.Get(); canvas && manager)
         canvas->SetRotation(manager->CameraRotation());
     if (::Transform* mark = targetRect.Get()) targetRectScale = mark->LocalScale();
@@ -126,11 +127,11 @@ void UnlockInteractRegion::OnEnter() {
                enterHoldTime)
         .SetEase(Ease::Linear)
         .SetTarget(this)
-        .OnComplete([this] { *runningUnlockCoroutine = StartRoutine(UnlockRoutine()); });
+        .OnComplete([this] { *runningUnlockCoroutine = Routines::Start(this, UnlockRoutine()); });
 }
 
 void UnlockInteractRegion::OnExit() {
-    StopAllRoutines();
+    Routines::StopAll(this);
     *runningUnlockCoroutine = RoutineHandle();
     Tweens::Kill(this);
     if (playContentExpandAnimation) ScaleContent(1.0f);
@@ -178,7 +179,7 @@ void UnlockInteractRegion::Complete() {
 
 // A fresh copy each time rather than a pooled bill: it only shows the payment and vanishes.
 void UnlockInteractRegion::ThrowBill() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     auto* payer = manager ? dynamic_cast<IRegionPayer*>(manager->Player()) : nullptr;
     ::Transform* chest = payer ? payer->MiddleBodyPoint() : nullptr;
     if (!chest || !moneyItemConfig) return;

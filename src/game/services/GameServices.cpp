@@ -4,7 +4,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/flow/GameManager.h"
+#include "game/foundation/TbGameSetting.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/GameConst.h"
 #include "game/foundation/TbDebug.h"
 #include "game/services/AnalyticManager.h"
@@ -61,8 +62,8 @@ void GameServices::InitializeAnalytics() {
     initialized = true;
     TbDebug::Log("GameServices: analytics is ready");
     AnalyticManager::SetUserProperty("last_login", std::to_string(DayOfYear(Clock::Now())));
-    const GameManager* game = GameManager::DirectInstance();
-    AnalyticManager::SetUserProperty(
-        "app_version", game ? game->GameSetting.GameVersion : TbGameSetting().GameVersion);
+    const IGameplaySession* session = IGameplaySession::Current();
+    AnalyticManager::SetUserProperty("app_version",
+                                     session ? session->AppVersion() : TbGameSetting().GameVersion);
     appHandle->SetSessionTimeoutSeconds(AnalyticsSessionTimeoutSeconds);
 }

@@ -5,7 +5,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/flow/GameManager.h"
+#include "game/persistence/GameData.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/TbDebug.h"
 #include "game/persistence/Database.h"
 
@@ -13,22 +14,22 @@ namespace {
 
 // The settings live in the game manager's user document; without one there is nothing to keep
 // the bookkeeping in.
-GameManager* Owner(const char* operation) {
-    GameManager* game = GameManager::DirectInstance();
+IGameplaySession* Owner(const char* operation) {
+    IGameplaySession* game = IGameplaySession::Current();
     if (!game)
         Log::Warning(std::string("PushNotificationManager: ") + operation +
                      " needs the game manager's user document; ignored");
     return game;
 }
 
-void Save(GameManager& game) { game.SaveUserData(); }
+void Save(IGameplaySession& game) { game.SaveUserData(); }
 
 }  // namespace
 
 void PushNotificationManager::StartRequest() {
-    GameManager* game = Owner("StartRequest");
+    IGameplaySession* game = Owner("StartRequest");
     if (!game) return;
-    game->Data.Setting.RequestedPN = true;
+    game->Settings().RequestedPN = true;
     Save(*game);
     RequestAuthorization();
 }
@@ -39,7 +40,7 @@ void PushNotificationManager::RequestAuthorization() {
 }
 
 void PushNotificationManager::RequestNotificationChannelForAndroid() {
-    GameManager* game = Owner("RequestNotificationChannel");
+    IGameplaySession* game = Owner("RequestNotificationChannel");
     if (!game) return;
     NotificationChannel channel;
     channel.id = std::string(ChannelId);
@@ -47,15 +48,15 @@ void PushNotificationManager::RequestNotificationChannelForAndroid() {
     channel.description = std::string(ChannelDescription);
     channel.importance = ChannelImportanceHigh;
     Platform::Notifications().RegisterChannel(channel);
-    game->Data.Setting.EnablePN = true;
+    game->Settings().EnablePN = true;
     Save(*game);
     game->SetupOfflineReminder();
 }
 
 void PushNotificationManager::ScheduleNotification(PushNotificationType type, std::string_view text,
                                                    int seconds) {
-    GameManager* game = Owner("ScheduleNotification");
-    if (!game || !game->Data.Setting.EnablePN) return;
+    IGameplaySession* game = Owner("ScheduleNotification");
+    if (!game || !game->Settings().EnablePN) return;
     TbDebug::Log("PSN >Set Notification: " + std::string(text) + " - After " +
                  std::to_string(seconds) + " secs");
     LocalNotification notification;
@@ -64,7 +65,7 @@ void PushNotificationManager::ScheduleNotification(PushNotificationType type, st
     notification.largeIcon = std::string(LargeIcon);
     notification.fireTime = Clock::Now().AddSeconds(seconds);
     const int identifier = Platform::Notifications().Schedule(notification, ChannelId);
-    auto& indexes = game->Data.Setting.AndroidPNIndexes;
+    auto& indexes = game->Settings().AndroidPNIndexes;
     if (!indexes.contains(type)) {
         indexes[type] = identifier;
         Save(*game);
@@ -72,9 +73,9 @@ void PushNotificationManager::ScheduleNotification(PushNotificationType type, st
 }
 
 void PushNotificationManager::CancelNotification(PushNotificationType type) {
-    GameManager* game = Owner("CancelNotification");
+    IGameplaySession* game = Owner("CancelNotification");
     if (!game) return;
-    auto& indexes = game->Data.Setting.AndroidPNIndexes;
+    auto& indexes = game->Settings().AndroidPNIndexes;
     auto found = indexes.find(type);
     if (found == indexes.end()) return;
     Platform::Notifications().Cancel(found->second);

@@ -1,9 +1,10 @@
 #include "game/services/TbVibrate.h"
 
-#include "game/flow/GameManager.h"
+#include "game/persistence/GameData.h"
+#include "game/world/GameplayInterfaces.h"
 
 void TbVibrate::Haptic(HapticKind kind) {
-    if (const GameManager* game = GameManager::DirectInstance(); game && !game->Data.Setting.Haptic)
+    if (IGameplaySession* session = IGameplaySession::Current(); session && !session->Settings().Haptic)
         return;
     Platform::Haptics().Play(kind);
 }

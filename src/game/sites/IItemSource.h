@@ -4,12 +4,10 @@
 
 #include "engine/rx/Observable.h"
 #include "game/config/ConfigEnums.h"
+#include "game/items/ContainerState.h"
 
 class ItemContainer;
 class Transform;
-
-// How full a container is, as its replaying state stream tells it.
-enum class ContainerState : int32_t { Empty = 0, Normal = 1, Full = 2 };
 
 // A site that food can be fetched from: production plots, storage shelves, transformation
 // machines and the fishing spot. The world registry keeps these as its food sources and watches

@@ -3,12 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/config/GameplayConfig.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/SiteStateData.h"
 
 Faunel::Data::GameplayData* Site::GameplayData() {
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (!manager || !manager->Data()) {
         Log::Error("Site: no gameplay state; the scene must create its GameplayManager first");
         return nullptr;
@@ -25,7 +25,7 @@ void Site::Awake() {
     InitializeConfigAndData();
     PreInitialize();
 
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (const UniqueGuidRef* id = ID(); id && manager && manager->Config())
         progressUnlockInfo = manager->Config()->ProgressUnlockConfig.GetProgressUnlockInfo(*id);
 
@@ -47,7 +47,7 @@ void Site::OnUnlocked(bool atRuntime) {
     if (GameObject* root = unlockableRoot.Get()) root->SetActive(true);
 
     Initialize();
-    GameplayManager* manager = GameplayManager::Instance();
+    IGameplayManager* manager = IGameplayManager::Instance();
     if (!manager) {
         Log::Error("Site: '" + GetGameObject()->Name() +
                    "' started working with no GameplayManager to register with");
@@ -64,6 +64,6 @@ void Site::TryUnlockAutomatically() {
     if (!unlockable || !state || state->SiteUnlockState.Unlocked) return;
     state->SiteUnlockState.Unlocked = true;
     OnUnlocked(true);
-    if (GameplayManager* manager = GameplayManager::Instance()) manager->SaveData();
+    if (IGameplayManager* manager = IGameplayManager::Instance()) manager->SaveData();
     state->NotifyOnUnlocked();
 }

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/GameplayManager.h"
-#include "game/flow/LoadingManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/Singleton.h"
 
 // The panel manager, for now only as far as the start-up and the world registry call it: it

@@ -6,7 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameplayManager.h"
+#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
 
@@ -52,7 +52,7 @@ void PlayScreen::OnDestroy() {
 
 void PlayScreen::RegisterEvent() {
     UnregisterEvent();
-    GameplayManager* gameplay = GameplayManager::Instance();
+    IGameplayManager* gameplay = IGameplayManager::Instance();
     Faunel::Data::GameplayData* data = gameplay ? gameplay->Data() : nullptr;
     if (!data) return;
     // The money stream replays its current value, so the counter is right from the first frame.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ class AssetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         creationLog = &log;
-        ComponentRegistry::Register<Registry>("Registry");
-        ComponentRegistry::Register<Critter>("Critter");
+        ComponentRegistry::Register<Registry, Critter>();
         dir = std::filesystem::temp_directory_path() /
               ("menagerie-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

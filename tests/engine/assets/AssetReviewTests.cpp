@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 
 // Templates that name themselves: a spawner that makes more of its own kind.
 namespace {
 
-struct Spawner : Component {
+struct ReviewSpawner : Component {
     TemplateRef kind;
     int count = 0;
     template <class A>
@@ -23,7 +23,7 @@ struct Spawner : Component {
 class AssetReviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ComponentRegistry::Register<Spawner>("ReviewSpawner");
+        ComponentRegistry::Register<ReviewSpawner>();
         dir = std::filesystem::temp_directory_path() /
               ("menagerie-asset-review-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -44,7 +44,7 @@ TEST_F(AssetReviewTest, TemplateMayNameItself) {
     std::string error;
     GameObject* seed = assets.GetTemplate("Seed", error);
     ASSERT_NE(seed, nullptr) << error;
-    auto* spawner = seed->GetComponent<Spawner>();
+    auto* spawner = seed->GetComponent<ReviewSpawner>();
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->kind.Get(), seed);
     EXPECT_EQ(spawner->kind.Name(), "Seed");
@@ -54,14 +54,14 @@ TEST_F(AssetReviewTest, CopiesOfATemplateThatNamesItselfStillNameTheTemplate) {
     AssetDatabase assets(dir.string());
     GameObject* copy = assets.Instantiate("Seed");
     ASSERT_NE(copy, nullptr);
-    auto* spawner = copy->GetComponent<Spawner>();
+    auto* spawner = copy->GetComponent<ReviewSpawner>();
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->count, 2);
     // A copy made from a copy would carry whatever the first copy changed since.
     EXPECT_EQ(spawner->kind.Get(), assets.GetTemplate("Seed"));
     EXPECT_TRUE(spawner->kind.Get()->IsTemplate());
     GameObject* grandchild = GameObject::Instantiate(copy);
-    EXPECT_EQ(grandchild->GetComponent<Spawner>()->kind.Get(), assets.GetTemplate("Seed"));
+    EXPECT_EQ(grandchild->GetComponent<ReviewSpawner>()->kind.Get(), assets.GetTemplate("Seed"));
 }
 
 TEST_F(AssetReviewTest, SceneInstancesOfATemplateThatNamesItselfNameTheTemplate) {
@@ -71,7 +71,7 @@ TEST_F(AssetReviewTest, SceneInstancesOfATemplateThatNamesItselfNameTheTemplate)
     ASSERT_TRUE(assets.LoadScene("field", error)) << error;
     GameObject* placed = assets.FindSceneObject("s");
     ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->GetComponent<Spawner>()->kind.Get(), assets.GetTemplate("Seed"));
+    EXPECT_EQ(placed->GetComponent<ReviewSpawner>()->kind.Get(), assets.GetTemplate("Seed"));
 }
 
 }  // namespace

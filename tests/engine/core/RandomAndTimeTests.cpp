@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

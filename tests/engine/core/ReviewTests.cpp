@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 
 // Lifecycle calls made from inside other lifecycle calls: the odd orders that game code reaches

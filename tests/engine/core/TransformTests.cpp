@@ -2,7 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

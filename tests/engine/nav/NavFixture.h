@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"

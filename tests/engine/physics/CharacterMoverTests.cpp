@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterMover.h"

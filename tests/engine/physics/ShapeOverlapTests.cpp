@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 

@@ -123,7 +123,7 @@ TEST_F(DrawListFixture, RenderersOfAnotherWorldAreNotDrawn) {
 }
 
 TEST(RenderComponents, TemplatesSetShapeColourAndShadowByName) {
-    RenderComponents::Register();
+    RegisterRenderComponents();
     World world;
     const ComponentRegistry::Type* type = ComponentRegistry::Find("MeshRenderer");
     ASSERT_NE(type, nullptr);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/routine/RoutineRunner.h"
 
 // Stopping and starting routines from the places a stop can come from: inside the routine's own
@@ -34,7 +34,7 @@ TEST_F(RoutineReviewTest, ConditionThatStopsItsOwnRoutineEndsItThere) {
         co_await WaitUntil(condition);
         steps.push_back("resumed");
     };
-    handle = host->StartRoutine(routine());
+    handle = Routines::Start(host, routine());
     app.Frame();
     app.Frame();
     EXPECT_EQ(steps, (std::vector<std::string>{"xxxx"}));
@@ -54,7 +54,7 @@ TEST_F(RoutineReviewTest, StopFromInsideANestedRoutineEndsTheCallerToo) {
         co_await NextFrame{};
         steps.push_back("next frame");
     };
-    handle = host->StartRoutine(parent());
+    handle = Routines::Start(host, parent());
     for (int i = 0; i < 3; ++i) app.Frame();
     EXPECT_EQ(steps, (std::vector<std::string>{"child"}));
     EXPECT_FALSE(handle.IsRunning());
@@ -72,7 +72,7 @@ TEST_F(RoutineReviewTest, StoppedRoutineDoesNotStartANestedOne) {
         co_await child();
         steps.push_back("after child");
     };
-    handle = host->StartRoutine(parent());
+    handle = Routines::Start(host, parent());
     app.Frame();
     app.Frame();
     EXPECT_EQ(steps, (std::vector<std::string>{"stopped"}));
@@ -95,7 +95,7 @@ TEST_F(RoutineReviewTest, ClearAlsoEndsRoutinesStartedWhileClearing) {
         StartsOnTeardown guard{host, &steps};
         co_await WaitForSeconds(100);
     };
-    host->StartRoutine(routine());
+    Routines::Start(host, routine());
     app.Routines().Clear();
     EXPECT_EQ(app.Routines().RunningCount(), 0u);
     app.Frame();
@@ -114,14 +114,14 @@ TEST_F(RoutineReviewTest, StopAllFromInsideARoutineEndsItsSiblingsAtOnce) {
     };
     auto stopper = [this]() -> Routine {
         co_await NextFrame{};
-        host->StopAllRoutines();
+        Routines::StopAll(host);
         steps.push_back("stopped all");
         co_await NextFrame{};
         steps.push_back("must not run");
     };
-    host->StartRoutine(stopper());
-    host->StartRoutine(sibling());
-    host->StartRoutine(sibling());
+    Routines::Start(host, stopper());
+    Routines::Start(host, sibling());
+    Routines::Start(host, sibling());
     app.Frame();
     EXPECT_EQ(destroyed, 2);
     app.Frame();

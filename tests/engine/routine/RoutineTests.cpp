@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/routine/RoutineRunner.h"
 
@@ -26,7 +26,7 @@ TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWaitThenOnFrames) {
         co_await NextFrame{};
         steps.push_back("frame " + std::to_string(Time::FrameCount()));
     };
-    RoutineHandle h = host->StartRoutine(routine());
+    RoutineHandle h = Routines::Start(host, routine());
     EXPECT_EQ(steps, (std::vector<std::string>{"begin"}));
     EXPECT_TRUE(h.IsRunning());
     app.Frame();
@@ -41,7 +41,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrPastTheTime) {
         co_await WaitForSeconds(0.5);
         resumedAt = Time::Seconds();
     };
-    host->StartRoutine(routine());
+    Routines::Start(host, routine());
     app.RunFor(29.0 / 60.0);
     EXPECT_LT(resumedAt, 0);
     app.Frame();
@@ -54,7 +54,7 @@ TEST_F(RoutineTest, ZeroSecondsWaitsOneFrame) {
         co_await WaitForSeconds(0);
         resumedFrame = Time::FrameCount();
     };
-    host->StartRoutine(routine());
+    Routines::Start(host, routine());
     EXPECT_EQ(resumedFrame, -1);
     app.Frame();
     EXPECT_EQ(resumedFrame, 1);
@@ -70,8 +70,8 @@ TEST_F(RoutineTest, UnscaledWaitIgnoresTheTimeScale) {
         co_await WaitForSecondsRealtime(1.0);
         unscaled = true;
     };
-    host->StartRoutine(scaledWait());
-    host->StartRoutine(unscaledWait());
+    Routines::Start(host, scaledWait());
+    Routines::Start(host, unscaledWait());
     Time::SetTimeScale(0.5f);
     app.RunFor(0.5);  // half a second of game time is a whole real second
     EXPECT_TRUE(unscaled);
@@ -89,7 +89,7 @@ TEST_F(RoutineTest, WaitUntilAndNestedRoutines) {
         co_await inner();
         steps.push_back("outer resumes");
     };
-    RoutineHandle h = host->StartRoutine(outer());
+    RoutineHandle h = Routines::Start(host, outer());
     app.Frame();
     app.Frame();
     EXPECT_EQ(steps, (std::vector<std::string>{"inner waits"}));
@@ -113,39 +113,67 @@ TEST_F(RoutineTest, StopOneStopAllAndLocalsAreReleased) {
             co_await NextFrame{};
         }
     };
-    RoutineHandle a = host->StartRoutine(forever());
-    RoutineHandle b = host->StartRoutine(forever());
+    RoutineHandle a = Routines::Start(host, forever());
+    RoutineHandle b = Routines::Start(host, forever());
     app.Frame();
-    host->StopRoutine(a);
+    Routines::Stop(a);
     EXPECT_FALSE(a.IsRunning());
     EXPECT_TRUE(b.IsRunning());
     EXPECT_EQ(destroyed, 1);
-    host->StopAllRoutines();
+    Routines::StopAll(host);
     EXPECT_EQ(destroyed, 2);
     int before = ticks;
     app.Frame();
     EXPECT_EQ(ticks, before);
-    host->StopRoutine(a);  // stopping a stopped routine does nothing
+    Routines::Stop(a);  // stopping a stopped routine does nothing
 }
 
-TEST_F(RoutineTest, DisablingOrDestroyingTheHostStopsItsRoutines) {
+// Switching a component off stops its per-frame calls only: its routines go on, and it can start
+// new ones, until its object becomes inactive or the component is destroyed.
+TEST_F(RoutineTest, SwitchingTheHostOffKeepsItsRoutinesDeactivatingOrDestroyingStopsThem) {
+    int frames = 0;
+    auto counting = [&]() -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++frames;
+        }
+    };
     auto forever = [&]() -> Routine {
         for (;;) co_await NextFrame{};
     };
-    RoutineHandle onDisable = host->StartRoutine(forever());
+    RoutineHandle running = Routines::Start(host, counting());
     host->SetEnabled(false);
-    EXPECT_FALSE(onDisable.IsRunning());
+    app.Frame();
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(frames, 1);
+    RoutineHandle startedWhileOff = Routines::Start(host, forever());
+    EXPECT_TRUE(startedWhileOff.IsRunning());
 
-    host->SetEnabled(true);
-    RoutineHandle onDeactivate = host->StartRoutine(forever());
     host->GetGameObject()->SetActive(false);
-    EXPECT_FALSE(onDeactivate.IsRunning());
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_FALSE(startedWhileOff.IsRunning());
 
     host->GetGameObject()->SetActive(true);
-    RoutineHandle onDestroy = host->StartRoutine(forever());
+    host->SetEnabled(true);
+    RoutineHandle onDestroy = Routines::Start(host, forever());
     Object::Destroy(host->GetGameObject());
     app.Frame();
     EXPECT_FALSE(onDestroy.IsRunning());
+}
+
+// A component that is switched off when its parent goes inactive had no disable call to make,
+// yet its routines stop all the same.
+TEST_F(RoutineTest, ASwitchedOffHostLosesItsRoutinesWhenAParentGoesInactive) {
+    auto forever = [&]() -> Routine {
+        for (;;) co_await NextFrame{};
+    };
+    GameObject* parent = GameObject::Create("parent");
+    host->GetTransform()->SetParent(parent->GetTransform());
+    host->SetEnabled(false);
+    RoutineHandle h = Routines::Start(host, forever());
+    ASSERT_TRUE(h.IsRunning());
+    parent->SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
 }
 
 TEST_F(RoutineTest, CannotStartOnAnInactiveHost) {
@@ -156,7 +184,7 @@ TEST_F(RoutineTest, CannotStartOnAnInactiveHost) {
         ran = true;
         co_return;
     };
-    RoutineHandle h = host->StartRoutine(routine());
+    RoutineHandle h = Routines::Start(host, routine());
     EXPECT_FALSE(ran);
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(log.Contains("inactive"));
@@ -167,12 +195,12 @@ TEST_F(RoutineTest, RoutineMayStopItselfOrDestroyItsHost) {
     RoutineHandle self;
     auto stopsItself = [&]() -> Routine {
         co_await NextFrame{};
-        host->StopAllRoutines();
+        Routines::StopAll(host);
         ++after;  // runs on to the next wait, then ends
         co_await NextFrame{};
         ++after;
     };
-    self = host->StartRoutine(stopsItself());
+    self = Routines::Start(host, stopsItself());
     app.Frame();
     app.Frame();
     EXPECT_EQ(after, 1);
@@ -185,7 +213,7 @@ TEST_F(RoutineTest, RoutineMayStopItselfOrDestroyItsHost) {
         co_await NextFrame{};
         ++after;
     };
-    RoutineHandle h = other->StartRoutine(destroysHost());
+    RoutineHandle h = Routines::Start(other, destroysHost());
     app.Frame();
     app.Frame();
     app.Frame();
@@ -203,7 +231,7 @@ TEST_F(RoutineTest, SchedulerRoutinesSurviveDisableButNotDestruction) {
     };
     RoutineHandle h = RoutineScheduler::Run(host, forever());
     host->SetEnabled(false);
-    host->StopAllRoutines();  // engine routines only
+    Routines::StopAll(host);  // engine routines only
     app.Frame();
     EXPECT_TRUE(h.IsRunning());
     EXPECT_EQ(ticks, 2);
@@ -250,9 +278,9 @@ TEST_F(RoutineTest, RoutineStartedFromARoutineWaitsForTheNextFrame) {
     };
     auto outer = [&]() -> Routine {
         co_await NextFrame{};
-        host->StartRoutine(inner());
+        Routines::Start(host, inner());
     };
-    host->StartRoutine(outer());
+    Routines::Start(host, outer());
     app.Frame();
     app.Frame();
     EXPECT_EQ(frames, (std::vector<int64_t>{1, 2}));

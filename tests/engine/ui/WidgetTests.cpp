@@ -207,7 +207,7 @@ TEST_F(Widgets, CanvasGroupAlphaMultipliesDownAndClampsAsAFadeTarget) {
 }
 
 TEST(UIRegistry, RegistersTheComponentsWithTheirAuthoredFields) {
-    UIComponents::Register();
+    RegisterUIComponents();
     struct Expect {
         const char* type;
         const char* field;

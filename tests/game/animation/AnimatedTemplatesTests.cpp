@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/player/PlayerControllerFixture.h"
 #include "support/SourceDir.h"
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Scene::SetUp();
         // Everything the game registers: the player template uses components of many folders.
-        GameHost::RegisterComponents();
+        RegisterGameComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 };

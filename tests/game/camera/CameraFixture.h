@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 
 namespace CameraTest {

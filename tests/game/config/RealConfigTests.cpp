@@ -11,7 +11,7 @@
 #include <regex>
 #include <set>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIResources.h"
 #include "game/config/ConfigLoader.h"

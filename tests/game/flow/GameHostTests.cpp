@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/ui/GUIManager.h"
 #include "game/flow/GameManager.h"
 #include "support/SourceDir.h"

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
+#include "game/foundation/Singleton.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
@@ -44,8 +45,8 @@ GameObject* FindRoot(const std::string& name) {
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameHost::ResetSingletons();
-        GameHost::RegisterComponents();
+        ResetAllSingletons();
+        RegisterGameComponents();
         FlowFixture::WriteScenes(dir.path / "content");
         Database::Install(&store);
         Platform::InstallNotifications(&notifications);
@@ -58,7 +59,7 @@ protected:
         Platform::InstallAnalytics(nullptr);
         Platform::InstallNotifications(nullptr);
         Database::Install(nullptr);
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
     }
 
     void StoreDocument(const GameData& data) {
@@ -130,7 +131,7 @@ TEST_F(GameManagerTest, AStartZoneOverrideIsTakenOnceInPlaceOfTheLastPlayedZone)
 
     // Taken: the next manager starts where the player was.
     app.GetWorld().Clear();
-    GameHost::ResetSingletons();
+    ResetAllSingletons();
     StoreDocument(stored);
     game = StartGame();
     app.RunFor(0.5);
@@ -149,7 +150,7 @@ TEST_F(GameManagerTest, ComebackReminderComesHalfAnHourAfterTheConfiguredMinutes
     for (const ReminderCase& c : cases) {
         SCOPED_TRACE(c.name);
         app.GetWorld().Clear();
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
         notifications = {};
         store.DeleteKey("GameData");
         ConfigManager::Instance()->Game.MaxOfflineRemindMinute = c.remindMinutes;

@@ -8,9 +8,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "game/config/ConfigManager.h"
+#include "game/flow/FlowComponents.h"
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"
@@ -53,8 +54,8 @@ protected:
         auto database = std::make_shared<ConfigDatabase>();
         database->Gameplay = *PersistenceTest::MakeGameplayConfig();
         ConfigManager::Instance()->Assign(database);
-        ComponentRegistry::Register<SceneShelf>("SceneShelf");
-        GameplayManager::RegisterComponent();
+        ComponentRegistry::Register<SceneShelf>();
+        RegisterFlowComponents();
 
         dir = fs::temp_directory_path() /
               ("menagerie-registry-" +

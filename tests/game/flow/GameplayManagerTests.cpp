@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
@@ -155,11 +155,13 @@ struct TestMarker final : Component, IMapMarkerEntity {
 // Stands in for the application's manager and the panels.
 struct TestHost final : Component, IGameplaySession, IGameplayScreens {
     Faunel::Data::UserData UserDocument;
+    Faunel::Data::SettingData SettingDocument;
     float PlayTime = 0.0f;
     int UserSaves = 0;
     int PlayScreens = 0;
     std::vector<double> RatingPopupsAt;
     Faunel::Data::UserData& User() override { return UserDocument; }
+    Faunel::Data::SettingData& Settings() override { return SettingDocument; }
     float GameplayScenePlayTime() const override { return PlayTime; }
     void SaveUserData() override { ++UserSaves; }
     void ShowPlayScreen() override { ++PlayScreens; }

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/foundation/Singleton.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
 
@@ -35,12 +36,12 @@ public:
 class LoadingManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
         FlowFixture::WriteScenes(dir.path);
     }
     void TearDown() override {
         app.GetWorld().Clear();
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
     }
     LoadingManager& Loading() { return *LoadingManager::Instance(); }
     void RunUntilIdle() {

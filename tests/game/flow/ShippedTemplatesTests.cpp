@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {

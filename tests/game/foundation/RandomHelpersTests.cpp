@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "game/foundation/RandomUtils.h"
 #include "game/foundation/Utils.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/TbMonobehavior.h"

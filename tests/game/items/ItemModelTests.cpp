@@ -20,6 +20,7 @@
 #include "game/items/PickupableItem.h"
 #include "game/items/PoolHelper.h"
 #include "game/items/SlotItemContainers.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -198,8 +199,8 @@ TEST_F(AutoDestroyTest, DespawnGoesBackToTheNamedPool) {
 class ItemTemplates : public ItemsTest::World {};
 
 TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
-    RenderComponents::Register();
-    RegisterItemComponents();
+    // The shipped templates may name any component the game has.
+    RegisterGameComponents();
     AssetDatabase assets(SourceDir() + "/data");
     struct Case {
         const char* name;
@@ -244,10 +245,8 @@ TEST_F(ItemTemplates, EveryKindHasATemplateOfTheRightComponent) {
 }
 
 TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
-    RenderComponents::Register();
-    UIComponents::Register();
-    RegisterCameraComponents();
-    RegisterItemComponents();
+    // The shipped templates may name any component the game has.
+    RegisterGameComponents();
     AssetDatabase assets(SourceDir() + "/data");
     const char* names[] = {
         "containers/Hand",   "containers/Stock",      "containers/MoneyPile",       "containers/Stack",

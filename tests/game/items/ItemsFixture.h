@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/rx/Subject.h"
 #include "game/items/Item.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/PurchaseInfo.h"

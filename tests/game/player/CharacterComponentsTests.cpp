@@ -11,9 +11,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/startup/GameHost.h"
 #include "game/config/ConfigDatabase.h"
 #include "game/config/ConfigManager.h"
 #include "game/player/CharacterAccessoriesController.h"
@@ -118,7 +119,7 @@ TEST_F(CharacterAnimationTest, CarryPoseIsLayerOneAndWalkSpeedIsAFloat) {
 }
 
 // A renderer with two material slots that counts how often its materials were written.
-class SkinRenderer : public Component, public IMaterialSlots {
+class TestSkinRenderer : public Component, public IMaterialSlots {
 public:
     std::vector<std::string> Slots{"boots-start", "gloves-start"};
     int Writes = 0;
@@ -135,7 +136,7 @@ protected:
     std::filesystem::path dataDir;
     std::unique_ptr<AssetDatabase> assets;
     CharacterAccessoriesController* controller = nullptr;
-    SkinRenderer* renderer = nullptr;
+    TestSkinRenderer* renderer = nullptr;
     GameObject* figure = nullptr;
 
     void SetUp() override {
@@ -150,8 +151,9 @@ protected:
                                 {AccessoriesType::Hat, "", "AccHatB", ""}};
         ConfigManager::Instance()->Assign(database);
 
-        RegisterRegionComponents();
-        ComponentRegistry::Register<SkinRenderer>("TestSkinRenderer");
+        // The shipped templates may name any component the game has.
+        RegisterGameComponents();
+        ComponentRegistry::Register<TestSkinRenderer>();
         dataDir = std::filesystem::temp_directory_path() /
                   ("menagerie-accessories-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir / "templates");
@@ -171,7 +173,7 @@ protected:
         figure = assets->Instantiate("Figure");
         ASSERT_NE(figure, nullptr);
         controller = figure->GetComponent<CharacterAccessoriesController>();
-        renderer = figure->GetComponent<SkinRenderer>();
+        renderer = figure->GetComponent<TestSkinRenderer>();
         ASSERT_NE(controller, nullptr);
         ASSERT_NE(renderer, nullptr);
     }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerControllerFixture.h"
 #include "support/SourceDir.h"
@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         Scene::SetUp();
         // Everything the game registers: the player template uses components of many folders.
-        GameHost::RegisterComponents();
+        RegisterGameComponents();
         RegisterPlayerComponents();  // a second call is harmless
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }

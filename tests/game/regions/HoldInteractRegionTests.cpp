@@ -16,6 +16,7 @@
 #include "game/regions/ItemContainerInteractRegion.h"
 #include "game/regions/RegionComponents.h"
 #include "game/regions/TriggerInteractRegion.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -44,9 +45,8 @@ protected:
 
     void SetUp() override {
         RegionTest::Scene::SetUp();
-        RegisterRegionComponents();
-        UIComponents::Register();
-        RenderComponents::Register();
+        // The shipped templates may name any component the game has.
+        RegisterGameComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
     }
 
@@ -259,7 +259,8 @@ TEST_F(HoldRegionTest, WalkingOntoTheRegionFillsTheRingAndWalkingOffDrainsIt) {
 namespace {
 
 TEST_F(HoldRegionTest, ItemRegionGrowsItsFloorWhileOccupied) {
-    RegisterItemComponents();
+    // The shipped templates may name any component the game has.
+    RegisterGameComponents();
     GameObject* object = assets->Instantiate("regions/ItemContainer");
     ASSERT_NE(object, nullptr);
     auto* region = object->GetComponent<ItemContainerInteractRegion>();

@@ -14,6 +14,7 @@
 #include "game/regions/IRegionPayer.h"
 #include "game/regions/RegionComponents.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -29,11 +30,8 @@ protected:
 
     void SetUp() override {
         RegionTest::Scene::SetUp();
-        RegisterRegionComponents();
-        RegisterItemComponents();
-        RenderComponents::Register();
-        UIComponents::Register();
-        RegisterAnimationComponents();
+        // The shipped templates may name any component the game has.
+        RegisterGameComponents();
         assets = std::make_unique<AssetDatabase>(SourceDir() + "/data");
         GameObject* object = assets->Instantiate("regions/Unlock");
         ASSERT_NE(object, nullptr);

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "game/foundation/Singleton.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/GameServices.h"
 
@@ -63,7 +64,7 @@ protected:
     static constexpr const char* Key = "Zq4kT9wLm2Xc7Rb1Np8Vd3";
 
     void SetUp() override {
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
         FlowFixture::WriteFile(dir.path / "config/services.json",
                                std::string(R"({"attributionAppKey": ")") + Key + "\"}");
         Platform::InstallAnalytics(&analytics);
@@ -73,7 +74,7 @@ protected:
         app.GetWorld().Clear();
         GameServices::InstallAttribution(nullptr);
         Platform::InstallAnalytics(nullptr);
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
     }
     GameServices* CreateServices() {
         auto* services = GameObject::Create("services")->AddComponent<GameServices>();

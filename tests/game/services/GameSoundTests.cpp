@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/audio/SdlAudioBackend.h"
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "support/SourceDir.h"

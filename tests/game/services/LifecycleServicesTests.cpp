@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
+#include "game/foundation/Singleton.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/Database.h"
 #include "game/services/PushNotificationManager.h"
@@ -18,7 +19,7 @@ namespace {
 class LifecycleServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
         Database::Install(&store);
         Platform::InstallNotifications(&notifications);
         Platform::InstallHaptics(&haptics);
@@ -30,7 +31,7 @@ protected:
         Platform::InstallHaptics(nullptr);
         Platform::InstallNotifications(nullptr);
         Database::Install(nullptr);
-        GameHost::ResetSingletons();
+        ResetAllSingletons();
     }
     PushNotificationManager& Notifier() { return *PushNotificationManager::Instance(); }
     std::map<PushNotificationType, int>& Indexes() { return game->Data.Setting.AndroidPNIndexes; }
@@ -107,7 +108,7 @@ TEST_F(LifecycleServicesTest, HapticsPlayOnlyWhileTheSettingIsOn) {
 }
 
 TEST(TbVibrateWithoutGame, TheDefaultSettingPlaysThePulse) {
-    GameHost::ResetSingletons();
+    ResetAllSingletons();
     Application app;
     CountingHaptics haptics;
     Platform::InstallHaptics(&haptics);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "game/services/AdManager.h"
 #include "game/services/GameplayAudioUtils.h"
 #include "game/services/SoundPlayer.h"

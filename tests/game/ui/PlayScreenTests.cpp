@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/FlowFixture.h"
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 #include "game/flow/GameplayManager.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 
 #include <algorithm>
 
@@ -23,6 +23,7 @@ Application::Application(const Options& options)
     RoutineRunner::Install(routines.get());
     TweenManager::Install(tweens.get());
     Rx::TimerScheduler::Install(timers.get());
+    world.AddHostObserver(routines.get());
 }
 
 Application::~Application() {
@@ -32,6 +33,7 @@ Application::~Application() {
     world.Clear();
     tweens->KillAll(false);
     routines->Clear();
+    world.RemoveHostObserver(routines.get());
     Rx::TimerScheduler::Install(nullptr);
     TweenManager::Install(nullptr);
     RoutineRunner::Install(nullptr);

@@ -1,4 +1,4 @@
-#include "engine/input/DesktopInput.h"
+#include "engine/desktop/DesktopInput.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/JoystickOverlay.h"
+#include "engine/desktop/JoystickOverlay.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"

@@ -7,6 +7,9 @@
 #include "engine/platform/Platform.h"
 
 class AssetDatabase;
+
+// Every component type the game's templates and scenes may name, the engine's included.
+void RegisterGameComponents();
 class SqliteKeyValueStore;
 
 // Puts the game together inside a running Application: the save store in the data directory, the
@@ -34,10 +37,6 @@ public:
     // unreadable or the first scene does not build. Needs a running Application.
     bool Start(std::string& error);
 
-    // The game's component types, as the scene files name them.
-    static void RegisterComponents();
-    // Forgets the singletons of an earlier run in this process (tests run many).
-    static void ResetSingletons();
 
     static constexpr const char* StoreFileName = "store.sqlite";
     std::filesystem::path StorePath() const { return options.DataDirectory / StoreFileName; }

@@ -1,59 +1,41 @@
-#include "game/flow/GameHost.h"
+#include "game/startup/GameHost.h"
 
+#include "engine/components/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Application.h"
-#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/animation/AnimationComponents.h"
 #include "game/camera/CameraComponents.h"
 #include "game/config/ConfigManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameplayManager.h"
-#include "game/ui/GUIManager.h"
-#include "game/ui/PlayScreen.h"
+#include "game/flow/FlowComponents.h"
+#include "game/foundation/FoundationComponents.h"
+#include "game/foundation/Singleton.h"
 #include "game/items/ItemComponents.h"
+#include "game/persistence/Database.h"
 #include "game/player/PlayerComponents.h"
 #include "game/regions/RegionComponents.h"
-#include "game/flow/LoadingManager.h"
-#include "game/foundation/EventGlobalManager.h"
-#include "game/persistence/Database.h"
-#include "game/services/GameServices.h"
-#include "game/services/PushNotificationManager.h"
+#include "game/services/ServiceComponents.h"
 #include "game/services/SoundPlayer.h"
+#include "game/ui/GameUIComponents.h"
 
-GameHost::GameHost(Options opts) : options(std::move(opts)) {}
-
-GameHost::~GameHost() { Shutdown(); }
-
-void GameHost::RegisterComponents() {
+void RegisterGameComponents() {
     RegisterEngineComponents();
+    RegisterFoundationComponents();
+    RegisterServiceComponents();
+    RegisterAnimationComponents();
     RegisterItemComponents();
     RegisterRegionComponents();
     RegisterPlayerComponents();
     RegisterCameraComponents();
-    RegisterAnimationComponents();
-    GameplayManager::RegisterComponent();
-    ComponentRegistry::Register<GameManager>("GameManager");
-    ComponentRegistry::Register<GUIManager>("GUIManager");
-    ComponentRegistry::Register<PlayScreen>("PlayScreen");
-    ComponentRegistry::Register<GameServices>("GameServices");
-    ComponentRegistry::Register<LoadingManager>("LoadingManager");
-    ComponentRegistry::Register<PushNotificationManager>("PushNotificationManager");
-    ComponentRegistry::Register<EventGlobalManager>("EventGlobalManager");
+    RegisterGameUIComponents();
+    RegisterFlowComponents();
 }
 
-void GameHost::ResetSingletons() {
-    Singleton<GameManager>::ResetStaticState();
-    Singleton<GameServices>::ResetStaticState();
-    Singleton<LoadingManager>::ResetStaticState();
-    Singleton<PushNotificationManager>::ResetStaticState();
-    Singleton<EventGlobalManager>::ResetStaticState();
-    Singleton<ConfigManager>::ResetStaticState();
-    Singleton<GUIManager>::ResetStaticState();
-}
+GameHost::GameHost(Options opts) : options(std::move(opts)) {}
+
+GameHost::~GameHost() { Shutdown(); }
 
 bool GameHost::Start(std::string& error) {
     if (started) {
@@ -64,7 +46,7 @@ bool GameHost::Start(std::string& error) {
         error = "no running application to start the game in";
         return false;
     }
-    ResetSingletons();
+    ResetAllSingletons();
 
     store = SqliteKeyValueStore::Open(StorePath(), error);
     if (!store) return false;
@@ -84,7 +66,7 @@ bool GameHost::Start(std::string& error) {
     }
     SoundPlayer::Instance().Configure(config->Audio);
 
-    RegisterComponents();
+    RegisterGameComponents();
     assets = std::make_unique<AssetDatabase>(options.ContentDirectory.string());
     if (!assets->LoadScene(options.FirstScene, error)) return false;
     return true;
@@ -104,5 +86,5 @@ void GameHost::Shutdown() {
     Platform::InstallAnalytics(nullptr);
     Faunel::Data::Database::Install(nullptr);
     store.reset();
-    ResetSingletons();
+    ResetAllSingletons();
 }

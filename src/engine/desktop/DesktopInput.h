@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/input/PointerJoystickSource.h"
-#include "engine/ui/JoystickOverlay.h"
+#include "engine/desktop/JoystickOverlay.h"
 
 class GamepadInputSource;
 class KeyboardInputSource;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Object.h"
 #include "engine/input/PointerJoystickSource.h"
 #include "engine/ui/RectTransform.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the global signal hub nameable in scenes.
+void RegisterFoundationComponents();

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/rx/Observable.h"
+#include "engine/rx/Unit.h"
+#include "game/config/ConfigEnums.h"
+#include "game/persistence/GameplayScene.h"
+
+// What the parts of a gameplay scene know of each other. The world registry (GameplayManager),
+// the application's manager and the panels sit above the sites, agents, regions and cameras that
+// call them, so those reach them only through the interfaces here; each is implemented by the
+// component of its own subsystem.
+
+class GameObject;
+class IItemSource;
+class Site;
+class TemplateRef;
+class Transform;
+struct GameplayConfig;
+struct ZoneConfig;
+
+namespace Rx {
+class MessageBroker;
+}
+
+namespace Faunel::Data {
+class GameplayData;
+struct GameData;
+struct UserData;
+struct SettingData;
+}  // namespace Faunel::Data
+
+enum class ThiefType : int32_t { Money = 0, Animal = 1 };
+
+class IGameplayPlayer {
+public:
+    virtual ~IGameplayPlayer() = default;
+    virtual bool IsInThiefMode() const = 0;
+    virtual void ToggleThiefMode(bool on) = 0;
+};
+
+class IFocusGuide {
+public:
+    virtual ~IFocusGuide() = default;
+    // A camera focus request is being shown.
+    virtual bool HasActiveFocusSession() const = 0;
+};
+
+class IGameplayTutorial {
+public:
+    virtual ~IGameplayTutorial() = default;
+    virtual void Initialize() = 0;
+};
+
+struct BuffStateChange {
+    BuffType Type = BuffType::VisitorPeakHour;
+    bool Applied = false;
+};
+
+class IBuffManager {
+public:
+    virtual ~IBuffManager() = default;
+    // Notices without replay.
+    virtual Rx::Observable<BuffStateChange> BuffStateObservable() const = 0;
+    virtual void Initialize() = 0;
+    virtual void BeginWork() = 0;
+};
+
+class IMapMarkerEntity {
+public:
+    virtual ~IMapMarkerEntity() = default;
+    virtual void SetVisibility(bool visible) = 0;
+    virtual void AlignWithMapView() = 0;
+};
+
+// The overhead camera of the map view, which the map popup pans.
+class IMapCameraController {
+public:
+    virtual ~IMapCameraController() = default;
+    virtual ::Transform* MapCameraTransform() const = 0;
+    virtual void SetActiveState(bool active) = 0;
+    virtual glm::vec2 GetBoundsSize() const = 0;
+    virtual void SetPosition(const glm::vec2& normalizedPosition) = 0;
+};
+
+// The application's manager, which owns the user document for the whole run.
+class IGameplaySession {
+public:
+    virtual ~IGameplaySession() = default;
+    // The manager of the run, else the first one in the world; null without one.
+    static IGameplaySession* Current();
+    // The manager registers itself as it wakes; null forgets it.
+    static void SetCurrent(IGameplaySession* session);
+
+    virtual Faunel::Data::UserData& User() = 0;
+    virtual Faunel::Data::SettingData& Settings() = 0;
+    // Seconds the current gameplay scene has been played.
+    virtual float GameplayScenePlayTime() const = 0;
+    virtual void SaveUserData() = 0;
+    // Cancels the comeback reminder and schedules it again.
+    virtual void SetupOfflineReminder() {}
+    // The version of the game as the settings record names it.
+    virtual std::string AppVersion() const { return {}; }
+};
+
+class IGameplayScreens {
+public:
+    virtual ~IGameplayScreens() = default;
+    // The play screen with the notification overlay.
+    virtual void ShowPlayScreen() = 0;
+    virtual void ShowRatingPopup() = 0;
+};
+
+// What the application manager and the loading manager need of the panel manager. The panel
+// manager of the interface implements it; a scene without one simply has no panels.
+class IPanelManager {
+public:
+    virtual ~IPanelManager() = default;
+    // The panel manager of the running scenes, found by what it offers; null without one.
+    static IPanelManager* Find();
+
+    virtual void Init() = 0;
+    virtual void ClearGUI(bool destroy) = 0;
+    // The loading screen's object; null when there is none.
+    virtual GameObject* LoadingPanel() = 0;
+};
+
+// The coordinator of one gameplay scene, as the sites, agents, regions and cameras see it: the
+// gameplay state and configuration, the registry of working sites, food sources, the player and
+// the map markers, the world queries, and saving. GameplayManager implements it.
+class IGameplayManager {
+public:
+    virtual ~IGameplayManager() = default;
+    // The registry of the loaded gameplay scene; null outside one.
+    static IGameplayManager* Instance();
+
+    virtual Faunel::Data::GameplayData* Data() const = 0;
+    virtual const GameplayConfig* Config() const = 0;
+    virtual GameplayScene ZoneID() const = 0;
+    // Null when the configuration has no zone of this scene.
+    virtual const ZoneConfig* CurrentZoneConfig() const = 0;
+    virtual ::Transform* GatePoint() const = 0;
+    virtual IFocusGuide* GuideManager() const = 0;
+    virtual IBuffManager* BuffManager() const = 0;
+    virtual Rx::MessageBroker& MessageBroker() = 0;
+    virtual const TemplateRef& DeliveryTruckPrefab() const = 0;
+    virtual const TemplateRef& MoneyThiefPrefab() const = 0;
+    virtual const TemplateRef& AnimalThiefPrefab() const = 0;
+
+    virtual Rx::Observable<Rx::Unit> NextZoneUnlockedObservable() const = 0;
+    virtual Rx::Observable<bool> NextZoneProgressUnlockedObservable() const = 0;
+    virtual Rx::Observable<Rx::Unit> FeedStaffNeededObservable() const = 0;
+    virtual Rx::Observable<Rx::Unit> CleanPooStaffNeededObservable() const = 0;
+    virtual Rx::Observable<Rx::Unit> SecurityStaffNeededObservable() const = 0;
+    virtual Rx::Observable<Rx::Unit> FisherStaffNeededObservable() const = 0;
+
+    virtual Site* CheckoutSite() const = 0;
+    virtual IGameplayPlayer* Player() const = 0;
+    // The main camera's rotation, for world labels that face the camera.
+    virtual glm::quat CameraRotation() const = 0;
+    virtual GameplayScene CurrentGameplayScene() const = 0;
+    virtual bool HasStaff() const = 0;
+    virtual bool BuffPeakHourState() const = 0;
+    virtual bool BuffXIncomeState() const = 0;
+    virtual bool BuffStaffSpeedupState() const = 0;
+    // Working sites in registration order.
+    virtual std::vector<Site*> Sites() const = 0;
+    virtual std::vector<Site*> TrashBinSites() const = 0;
+    virtual std::vector<IItemSource*> ItemSources() const = 0;
+
+    // Called by a site as it starts working; atRuntime when it was unlocked during play.
+    virtual void RegisterSite(Site* site, bool atRuntime) = 0;
+    virtual void UnregisterSite(Site* site) = 0;
+    virtual void RegisterFoodSource(IItemSource* itemSource) = 0;
+    virtual void RegisterPlayer(IGameplayPlayer* playerController) = 0;
+    virtual void RegisterMapMarkerEntity(IMapMarkerEntity* marker) = 0;
+    virtual void UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) = 0;
+    virtual void ToggleMapMarkerEntitiesVisibility(bool visible) = 0;
+    // The scene's map camera registers itself as it is created; null until then.
+    virtual IMapCameraController* MapCameraController() const = 0;
+    virtual void RegisterMapCameraController(IMapCameraController* controller) = 0;
+
+    // The bin whose stop point is nearest; the first registered among equals; null without one.
+    virtual Site* GetClosestTrashBinSite(const glm::vec3& fromPosition) const = 0;
+    // A uniformly drawn enclosure that can be visited and is not among `visitedZooSites`.
+    virtual Site* GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const = 0;
+    virtual std::vector<IItemSource*> GetTruckFillableStorageSites() const = 0;
+    virtual bool IsStorageSiteValid(const IItemSource* storageSite) const = 0;
+    // Any food source counts, not only storage.
+    virtual bool HasStorageSite() const = 0;
+    virtual bool GetRandomAgentIdlePoint(glm::vec3& randomPoint) const = 0;
+    virtual ::Transform* GetRandomThiefEscapePoint(ThiefType thiefType) const = 0;
+    virtual bool ShouldShowPopupGift() const = 0;
+
+    virtual void SaveData() = 0;
+    virtual void UpdateWalkgrid() = 0;
+    virtual void ToggleJoystickInput(bool on) = 0;
+    virtual void OnThiefAppear() = 0;
+    virtual void OnThiefDestroyed() = 0;
+    virtual void OnBuffStateChanged(const BuffStateChange& buffInfo) = 0;
+
+protected:
+    // The registry stores itself as it wakes and forgets itself as it goes.
+    static void SetInstance(IGameplayManager* manager);
+    static void ForgetInstance(const IGameplayManager* manager);
+};
