@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/config/ConfigManager.h"
+#include "game/config/GameplayConfig.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/SceneIndex.h"
 #include "game/persistence/Database.h"
@@ -26,6 +27,12 @@ void GameManager::InstallGraphics(IGraphicsSettings* settings) {
 
 IGraphicsSettings& GameManager::Graphics() { return *graphics; }
 
+bool GameManager::IsPlayableZone(GameplayScene zone, const ConfigManager* config) {
+    if (SceneIndex::ForGameplayScene(zone) == SCENE_INDEX::NONE) return false;
+    const GameplayConfig* gameplay = config ? config->Gameplay() : nullptr;
+    return !gameplay || static_cast<size_t>(zone) < gameplay->ZoneConfigs.size();
+}
+
 void GameManager::Awake() {
     Singleton<GameManager>::Awake();
     IGameplaySession::SetCurrent(this);
@@ -42,6 +49,15 @@ void GameManager::Awake() {
     }
 
     const ConfigManager* config = ConfigManager::Instance();
+    // A saved zone that the game does not have (an older or edited save) would leave the game on
+    // the splash scene for good.
+    if (!IsPlayableZone(Data.User.CurrentGameplaySceneIndex, config)) {
+        Log::Warning("GameManager: the saved zone " +
+                     std::to_string(static_cast<int>(Data.User.CurrentGameplaySceneIndex)) +
+                     " is not a zone of this game; starting in the first zone");
+        Data.User.CurrentGameplaySceneIndex = GameplayScene::Carnivore;
+    }
+
     const int remindMinutes =
         config ? config->Game.MaxOfflineRemindMinute : GameConfig().MaxOfflineRemindMinute;
     secondToRemindComeback = remindMinutes * 60 + ComebackReminderExtraSeconds;

@@ -9,6 +9,8 @@
 #include "game/foundation/TbGameSetting.h"
 #include "game/persistence/GameData.h"
 
+class ConfigManager;
+
 // The render backend's frame rate and screen mode, as the graphics setting changes them.
 class IGraphicsSettings {
 public:
@@ -79,7 +81,7 @@ public:
     static bool NetworkAvailable();
     int SecondToRemindComeback() const { return secondToRemindComeback; }
     // Unscaled seconds since the current zone was entered.
-    float CurrentZoneSeconds() const;
+    float CurrentZoneSeconds() const override;
 
     // IGameplaySession
     Faunel::Data::UserData& User() override { return Data.User; }
@@ -101,6 +103,8 @@ public:
     }
 
 private:
+    // A zone with a scene and, when the configuration is loaded, a zone record.
+    static bool IsPlayableZone(GameplayScene zone, const ConfigManager* config);
     static inline GameplayScene startZoneOverride = GameplayScene::None;
     void LogZoneSession(GameplayScene zone, float seconds) const;
 

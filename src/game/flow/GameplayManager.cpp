@@ -141,9 +141,6 @@ void GameplayManager::Awake() {
     data->SetSaveAction([this] { SaveData(); });
     data->Initialize(*config, static_cast<int>(sceneID));
 
-    if (GameObject* camera = GameObject::FindWithTag("MainCamera"))
-        cameraRotation = camera->GetTransform()->Rotation();
-
     if (IGameplaySession* session = IGameplaySession::Current())
         currentGameplayScene = session->User().CurrentGameplaySceneIndex;
 
@@ -184,7 +181,7 @@ void GameplayManager::OnDestroy() {
     if (tornDown) return;
     tornDown = true;
     if (data) {
-        if (IGameplaySession* session = IGameplaySession::Current())
+        if (IGameplaySession* session = IGameplaySession::Current(); session && !idleTimeBooked)
             data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
         SaveData();
         data->Dispose();
@@ -196,7 +193,26 @@ void GameplayManager::OnDestroy() {
     ForgetIfCurrent();
 }
 
-void GameplayManager::OnApplicationQuit() { SaveData(); }
+// The application's manager may be gone by the time the scene is torn down, so the play time of
+// this zone is booked for the others now, with its current length, and saved with the rest.
+void GameplayManager::OnApplicationQuit() {
+    if (data && !idleTimeBooked) {
+        if (IGameplaySession* session = IGameplaySession::Current()) {
+            data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
+            idleTimeBooked = true;
+        }
+    }
+    SaveData();
+}
+
+glm::quat GameplayManager::CameraRotation() const {
+    if (!cameraRotationTaken)
+        if (GameObject* camera = GameObject::FindWithTag("MainCamera")) {
+            cameraRotation = camera->GetTransform()->Rotation();
+            cameraRotationTaken = true;
+        }
+    return cameraRotation;
+}
 
 void GameplayManager::ForgetIfCurrent() {
     if (instance.Get() == this) instance = nullptr;

@@ -59,7 +59,9 @@ public:
 
     Site* CheckoutSite() const override { return checkoutSite.Get(); }
     IGameplayPlayer* Player() const override { return player.Get(); }
-    glm::quat CameraRotation() const override { return cameraRotation; }
+    // Taken from the main camera the first time it is asked for once that camera exists: the
+    // scene creates the registry before its camera.
+    glm::quat CameraRotation() const override;
     GameplayScene CurrentGameplayScene() const override { return currentGameplayScene; }
     bool HasStaff() const override { return hasStaff; }
     bool BuffPeakHourState() const override { return buffPeakHourState; }
@@ -163,7 +165,8 @@ private:
     std::unique_ptr<Rx::CompositeDisposable> subscriptions;
     Ref<Site> checkoutSite;
     Ref<IGameplayPlayer> player;
-    glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool cameraRotationTaken = false;
     GameplayScene currentGameplayScene = GameplayScene::Carnivore;
     bool hasStaff = false;
     bool buffPeakHourState = false;
@@ -175,4 +178,6 @@ private:
     std::vector<Ref<IMapMarkerEntity>> mapMarkerEntities;
     Ref<IMapCameraController> mapCameraController;
     bool tornDown = false;
+    // Quitting books the zone's play time for the other zones; the tear-down then does not again.
+    bool idleTimeBooked = false;
 };

@@ -99,8 +99,10 @@ public:
 
     virtual Faunel::Data::UserData& User() = 0;
     virtual Faunel::Data::SettingData& Settings() = 0;
-    // Seconds the current gameplay scene has been played.
+    // Seconds the zone just left was played, as measured when the zone changed.
     virtual float GameplayScenePlayTime() const = 0;
+    // Seconds since the current zone was entered.
+    virtual float CurrentZoneSeconds() const = 0;
     virtual void SaveUserData() = 0;
     // Cancels the comeback reminder and schedules it again.
     virtual void SetupOfflineReminder() {}

@@ -138,6 +138,25 @@ TEST_F(GameManagerTest, AStartZoneOverrideIsTakenOnceInPlaceOfTheLastPlayedZone)
     EXPECT_EQ(game->Data.User.CurrentGameplaySceneIndex, GameplayScene::Carnivore);
 }
 
+// A saved zone the game does not have would leave it on the splash scene for good.
+class GameManagerBadZoneTest : public GameManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameManagerBadZoneTest, ASavedZoneTheGameDoesNotHaveStartsInTheFirstZone) {
+    GameData stored;
+    stored.User.CurrentGameplaySceneIndex = static_cast<GameplayScene>(GetParam());
+    StoreDocument(stored);
+    Log::Capture log;
+    GameManager* game = StartGame();
+    app.RunFor(0.5);
+    EXPECT_TRUE(log.Contains("is not a zone of this game"));
+    EXPECT_EQ(game->Data.User.CurrentGameplaySceneIndex, GameplayScene::Carnivore);
+    EXPECT_NE(FindRoot("carnivore floor"), nullptr);
+    app.Quit();
+    EXPECT_EQ(store.GameDataSaves.back()["User"]["CurrentGameplaySceneIndex"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedZones, GameManagerBadZoneTest, ::testing::Values(-1, 3, 7, -42));
+
 struct ReminderCase {
     const char* name;
     int remindMinutes;

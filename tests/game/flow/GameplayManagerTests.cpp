@@ -157,12 +157,14 @@ struct TestHost final : Component, IGameplaySession, IGameplayScreens {
     Faunel::Data::UserData UserDocument;
     Faunel::Data::SettingData SettingDocument;
     float PlayTime = 0.0f;
+    float ZoneSeconds = 0.0f;
     int UserSaves = 0;
     int PlayScreens = 0;
     std::vector<double> RatingPopupsAt;
     Faunel::Data::UserData& User() override { return UserDocument; }
     Faunel::Data::SettingData& Settings() override { return SettingDocument; }
     float GameplayScenePlayTime() const override { return PlayTime; }
+    float CurrentZoneSeconds() const override { return ZoneSeconds; }
     void SaveUserData() override { ++UserSaves; }
     void ShowPlayScreen() override { ++PlayScreens; }
     void ShowRatingPopup() override { RatingPopupsAt.push_back(Time::UnscaledSeconds()); }
@@ -848,6 +850,31 @@ TEST_F(GameplayRegistry, QuitSavesTheGameplayDocument) {
     const auto saved = store.FlushedString("GameplayData");
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find("\"Money\":55"), std::string::npos);
+}
+
+// The application's manager may be gone before the scene's tear-down, so quitting books the
+// current zone's play time itself, measured now rather than at the last zone change.
+TEST_F(GameplayRegistry, QuitBooksTheZonesPlayTimeForTheOtherZonesOnce) {
+    store.SetString(
+        "GameplayData",
+        R"({"_version": 1, "zoneUnlockStateBitSet": {"set": 7}, "zoneIdleTimes": [5, 5, 5]})");
+    TestHost* host = Host();
+    host->PlayTime = 999.0f;  // stale: the length of a zone played before this one
+    host->ZoneSeconds = 30.0f;
+    GameplayManager* manager = Manager(GameplayScene::Herbivore);
+    app.Frame();
+    app.Quit();
+    auto idleTimesSaved = [&] {
+        const auto saved = store.FlushedString("GameplayData");
+        GameplayData reread;
+        std::string error;
+        EXPECT_TRUE(saved && Json::Read(*saved, reread, error)) << error;
+        return reread.ZoneIdleTimes() ? *reread.ZoneIdleTimes() : std::vector<float>{};
+    };
+    EXPECT_EQ(idleTimesSaved(), (std::vector<float>{35, 0, 35}));
+    Object::Destroy(manager->GetGameObject());
+    app.Frame();
+    EXPECT_EQ(idleTimesSaved(), (std::vector<float>{35, 0, 35}));
 }
 
 TEST_F(GameplayRegistry, TearDownBooksIdleTimeForTheOtherZonesSavesAndLetsGo) {

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/flow/FlowFixture.h"
 #include "game/startup/GameHost.h"
@@ -38,6 +39,29 @@ TEST(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
         ++built;
     }
     EXPECT_GT(built, 20);
+    app.Quit();
+}
+
+// The shipped zone creates its registry before its camera; the labels of regions created in the
+// zone still face the camera.
+TEST(ShippedTemplates, RegionLabelsInTheCarnivoreZoneFaceTheCamera) {
+    FlowFixture::TempDir dir;
+    Application app;
+    GameHost host({fs::path(SourceDir()) / "data", dir.path / "saves", "splash"});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    app.RunFor(1.0);
+    GameObject* camera = GameObject::FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 cameraForward = camera->GetTransform()->Rotation() * glm::vec3(0, 0, 1);
+    for (const char* name : {"regions/Unlock", "regions/Action", "regions/Trigger", "regions/AnimalUnlock"}) {
+        GameObject* region = AssetDatabase::Current()->Instantiate(name);
+        ASSERT_NE(region, nullptr) << name;
+        ::Transform* canvas = region->GetTransform()->Find("Canvas");
+        ASSERT_NE(canvas, nullptr) << name;
+        const glm::vec3 labelForward = canvas->Rotation() * glm::vec3(0, 0, 1);
+        EXPECT_GT(glm::dot(labelForward, cameraForward), 0.999f) << name;
+    }
     app.Quit();
 }
 

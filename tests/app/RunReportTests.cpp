@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ContentPaths.h"
+#include "app/GameRun.h"
+#include "game/flow/FlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A whole headless run in this process, as the command line would start it, and its report.
+TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
+    FlowFixture::TempDir dir;
+    const std::string report = (dir.path / "report.json").string();
+    CommandLine command;
+    std::string error;
+    ASSERT_TRUE(CommandLine::Parse({"--headless", "--seconds", "3", "--seed", "5", "--data-dir",
+                                    (dir.path / "saves").string(), "--report", report},
+                                   command, error))
+        << error;
+    ASSERT_EQ(RunGame(command), 0);
+
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in);
+    for (const char* key : {"seconds", "frames", "money", "progressLevel", "zone", "sitesRegistered", "enclosures",
+                            "animals"})
+        EXPECT_TRUE(r.contains(key) && r[key].is_number()) << key << " in " << r.dump();
+    EXPECT_TRUE(r.contains("tutorialFinished") && r["tutorialFinished"].is_boolean()) << r.dump();
+    ASSERT_TRUE(r.contains("frameMicros") && r["frameMicros"].is_object()) << r.dump();
+    for (const char* key : {"mean", "p99", "max"}) EXPECT_TRUE(r["frameMicros"][key].is_number()) << key;
+    EXPECT_NEAR(r["seconds"].get<double>(), 3.0, 1.0 / 60.0);
+    EXPECT_EQ(r["frames"], 180);
+    EXPECT_EQ(r["zone"], 0);
+    // The quit saved the zoo where the command line put it.
+    EXPECT_TRUE(fs::exists(dir.path / "saves" / "store.sqlite"));
+}
+
+struct ContentCase {
+    const char* name;
+    bool environment, besideExecutable, installed, sourceTree;
+    const char* expected;  // which of the four is taken, or "" for none
+};
+
+class ContentDirectorySearch : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(ContentDirectorySearch, TakesTheFirstPlaceThatHoldsTheConfiguration) {
+    const ContentCase& c = GetParam();
+    FlowFixture::TempDir dir;
+    auto make = [&](const fs::path& content, bool present) {
+        if (present) fs::create_directories(content / "config");
+        return content;
+    };
+    const fs::path environment = make(dir.path / "chosen", c.environment);
+    const fs::path executable = dir.path / "prefix/bin/menagerie";
+    fs::create_directories(executable.parent_path());
+    const fs::path beside = make(dir.path / "prefix/bin/data", c.besideExecutable);
+    const fs::path installed = make(dir.path / "prefix/share/menagerie", c.installed);
+    const fs::path source = dir.path / "source";
+    make(source / "data", c.sourceTree);
+
+    std::string tried;
+    const fs::path found = ContentPaths::FindContentDirectory(
+        executable, c.environment ? environment.c_str() : nullptr, source, tried);
+    const std::string expected = c.expected;
+    if (expected == "environment") {
+        EXPECT_EQ(found, environment);
+    } else if (expected == "beside") {
+        EXPECT_EQ(found, beside);
+    } else if (expected == "installed") {
+        EXPECT_EQ(found, installed);
+    } else if (expected == "source") {
+        EXPECT_EQ(found, source / "data");
+    } else {
+        EXPECT_TRUE(found.empty());
+        EXPECT_NE(tried.find("share/menagerie"), std::string::npos) << tried;
+        EXPECT_NE(tried.find("source/data"), std::string::npos) << tried;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ContentDirectorySearch,
+    ::testing::Values(ContentCase{"EnvironmentFirst", true, true, true, true, "environment"},
+                      ContentCase{"BesideTheExecutable", false, true, true, true, "beside"},
+                      ContentCase{"Installed", false, false, true, true, "installed"},
+                      ContentCase{"SourceTreeOfTheBuild", false, false, false, true, "source"},
+                      ContentCase{"Nowhere", false, false, false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An environment setting that points nowhere is an error, not a reason to look elsewhere.
+TEST(ContentDirectorySearchEnvironment, AWrongSettingIsNotSilentlyReplaced) {
+    FlowFixture::TempDir dir;
+    fs::create_directories(dir.path / "source/data/config");
+    std::string tried;
+    EXPECT_TRUE(ContentPaths::FindContentDirectory("", (dir.path / "missing").c_str(), dir.path / "source", tried)
+                    .empty());
+    EXPECT_NE(tried.find("missing"), std::string::npos);
+}
+
+}  // namespace
