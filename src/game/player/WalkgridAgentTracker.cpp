@@ -57,8 +57,8 @@ void WalkgridAgentTracker::Update() {
         SetEnabled(false);
         return;
     }
-    // The agent gives no sign of failure besides these: no destination any more, or no path
-    // and no search for one.
+    // The agent has no failure state of its own; a lost way shows as a destination it dropped,
+    // or as neither a path nor a search for one.
     if (!navAgent->HasDestination()) {
         GiveUp(point, "was dropped by the agent");
         return;
