@@ -27,6 +27,9 @@ public:
     bool SetDestination(const glm::vec3& point);
     // The point the agent is heading (or last headed) for, on the surface.
     glm::vec3 Destination() const { return destination; }
+    // True from an accepted SetDestination (also once arrived, or when no path could be
+    // planned) until ResetPath or disabling; a refused SetDestination leaves it as it was.
+    bool HasDestination() const { return travel != Travel::None; }
     // Places the agent at the surface point nearest to `position` at once, keeping its
     // destination. False, with a warning, when there is no surface near.
     bool Warp(const glm::vec3& position);

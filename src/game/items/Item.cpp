@@ -26,11 +26,35 @@ glm::quat Nlerp(const glm::quat& from, glm::quat to, float t) {
     return itemTransform.Get();
 }
 
-void Item::Awake() { itemTransform = GetTransform(); }
+void Item::Awake() {
+    itemTransform = GetTransform();
+    restScale = itemTransform->LocalScale();
+}
 
 void Item::OnDisable() {
     // A vanish or move tween left running would finish on the item's next life in the pool.
     Tweens::Kill(ItemTransform());
+    if (!vanishing) return;
+    // Whoever asked for the vanish has already let go of the item: it left its container and was
+    // counted as gone. Restoring it would leave an item no container knows of, and a pooled one
+    // would never go back to its pool, so the interrupted vanish ends the item as the finished
+    // one would. It ends on the next frame, since the switch-off may be the item's own
+    // destruction, inside which handing it to the pool would park a dying object there.
+    vanishing = false;
+    interruptedVanishEnd.Start(this, EndAfterInterruptedVanish());
+}
+
+Routine Item::EndAfterInterruptedVanish() {
+    co_await NextFrame{};
+    DestroyItemCore();
+}
+
+void Item::OnSpawned() { ItemTransform()->SetLocalScale(restScale); }
+
+void Item::OnDespawned() {
+    // The pool is taking the item back, which is all an interrupted vanish had left to do.
+    vanishing = false;
+    interruptedVanishEnd.Stop();
 }
 
 void Item::SetParentTransform(::Transform* parent, bool resetItemTransform) {
@@ -49,10 +73,16 @@ void Item::DestroyItem(bool useVanishAnimation) {
         DestroyItemCore();
         return;
     }
-    Tweens::Scale(ItemTransform(), 0.0f, VanishDuration).OnComplete([this] { DestroyItemCore(); });
+    vanishing = true;
+    Tweens::Scale(ItemTransform(), 0.0f, VanishDuration).OnComplete([this] {
+        vanishing = false;
+        DestroyItemCore();
+    });
 }
 
 void Item::DestroyItemCore() {
+    vanishing = false;
+    interruptedVanishEnd.Stop();
     StopMove();
     if (isPooled) {
         PoolHelper::Despawn2(GetGameObject(), PoolName::Item, true);

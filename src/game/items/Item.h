@@ -6,20 +6,23 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/pool/IPoolable.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineRunner.h"
 #include "game/config/ConfigEnums.h"
 #include "game/items/ItemMoveOption.h"
 
 // A good in the world: food, poo, a bill or a carried animal. Items are scene objects that
 // containers only reference; they move through their single flight routine and end through
-// DestroyItem, which returns pooled items to the indexed pool.
-class Item : public Component {
+// DestroyItem, which returns pooled items to the indexed pool. A pooled item leaves the pool at
+// its template's scale, whatever an earlier life left it at.
+class Item : public Component, public IPoolable {
 public:
     using DoneAction = std::function<void()>;
 
     Item() = default;
     Item(const Item& other)
-        : Component(other), itemType(other.itemType), isPooled(other.isPooled) {}
+        : Component(other), IPoolable(other), itemType(other.itemType), isPooled(other.isPooled) {}
 
     ItemType Type() const { return itemType; }
     void SetType(ItemType value) { itemType = value; }
@@ -29,6 +32,8 @@ public:
     void Initialize(bool pooled) { isPooled = pooled; }
     void SetParentTransform(::Transform* parent, bool resetItemTransform);
     void SetVisibility(bool visible);
+    // With the vanish animation the item shrinks for half a second first; should it be switched
+    // off meanwhile, it still ends (see OnDisable).
     void DestroyItem(bool useVanishAnimation);
 
     // Each call replaces the running move: the old flight stops and its done action never runs.
@@ -41,6 +46,8 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void OnSpawned() override;
+    void OnDespawned() override;
 
     template <class A>
     void Describe(A& a) {
@@ -51,6 +58,7 @@ protected:
     virtual void DestroyItemCore();
 
 private:
+    Routine EndAfterInterruptedVanish();
     void StartMove(Routine routine);
     Routine MoveToFixedRoutine(glm::vec3 targetPosition, glm::quat targetRotation,
                                ItemMoveOption option, DoneAction doneAction, uint32_t generation);
@@ -64,6 +72,10 @@ private:
     mutable Ref<::Transform> itemTransform;
     bool isPooled = false;
     RoutineHandle moveRoutine;
+    // The local scale the item was made with, which the pool hands it out at again.
+    glm::vec3 restScale{1.0f};
+    bool vanishing = false;
+    RoutineSlot interruptedVanishEnd;
     // Tells a finishing flight whether a newer move took over inside its done action.
     uint32_t moveGeneration = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/GameplayConfig.h"
+#include "game/items/MoneyCollection.h"
 #include "game/items/MoneyItem.h"
 #include "game/items/PickupableItem.h"
 #include "game/persistence/AgentStateData.h"
@@ -333,12 +334,13 @@ Routine PlayerController::MoneyLoop(Ref<::ItemContainer> pile, const InteractReg
         int flyingBills = 0;
         Item* item = nullptr;
         while (pile.Get() && pile->RemoveItem(item)) {
+            const int value = MoneyCollection::UnitValue(item);
             if (!item) {
-                // A compact pile's unit without a bill of its own.
-                AddMoney(1);
+                // A compact pile's unit without a bill of its own pays at once.
+                AddMoney(value);
                 continue;
             }
-            FlyBillToChest(item, MoneyFlightDuration, 0.0f, false, [] { AddMoney(1); });
+            FlyBillToChest(item, MoneyFlightDuration, 0.0f, false, [value] { AddMoney(value); });
             ++flyingBills;
             if (flyingBills % BillsPerMoneyPulse == 0 &&
                 flyingBills <= BillsPerMoneyPulse * MaxMoneyPulses)
@@ -361,14 +363,8 @@ Routine PlayerController::MoneyLoop(Ref<::ItemContainer> pile, const InteractReg
     int pendingAmount = 0;
     Item* item = nullptr;
     while (pile.Get() && pile->RemoveItem(item)) {
-        if (auto* bill = dynamic_cast<MoneyItem*>(item)) {
-            pendingAmount += bill->HoldingAmount;
-            FlyBillToChest(bill, MoneyFlightDuration, 0.0f, false, nullptr);
-        } else if (item) {
-            FlyBillToChest(item, MoneyFlightDuration, 0.0f, false, nullptr);
-        } else {
-            pendingAmount += 1;
-        }
+        pendingAmount += MoneyCollection::UnitValue(item);
+        if (item) FlyBillToChest(item, MoneyFlightDuration, 0.0f, false, nullptr);
         ++billsInChunk;
         if (billsInChunk >= chunkSize) {
             billsInChunk = 0;

@@ -16,6 +16,7 @@
 #include "engine/rx/Unit.h"
 #include "game/world/GameplayInterfaces.h"
 #include "game/items/ItemContainer.h"
+#include "game/items/MoneyCollection.h"
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/regions/IRegionPayer.h"
@@ -38,7 +39,7 @@ public:
     static constexpr float MoveThresholdSqr = 0.0001f;
     // Share of the remaining turn made each frame.
     static constexpr float TurnFactor = 0.6f;
-    static constexpr float MoneyFlightDuration = 0.35f;
+    static constexpr float MoneyFlightDuration = MoneyCollection::FlightDuration;
     static constexpr float HandedMoneyFlightDuration = 0.5f;
     static constexpr float HandedMoneyMaxDelay = 0.2f;
     static constexpr float VisualMoneyPayDelay = 0.6f;

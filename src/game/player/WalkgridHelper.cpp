@@ -8,6 +8,8 @@ bool WalkgridHelper::IsDestinationReached(const NavAgent* agent) {
         Log::Warning("WalkgridHelper: arrival asked of a missing navigation agent");
         return false;
     }
-    if (agent->PathPending()) return false;
+    // With nothing to walk to there is nothing reached: an agent whose destination was refused
+    // or dropped must not pass for one that arrived.
+    if (!agent->HasDestination() || agent->PathPending()) return false;
     return agent->RemainingDistance() <= agent->StoppingDistance();
 }

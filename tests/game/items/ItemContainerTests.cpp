@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "game/items/ContainerReporters.h"
 #include "game/items/GridItemContainers.h"
 #include "game/items/ItemsFixture.h"
+#include "game/items/MoneyCollection.h"
 #include "game/items/MoneyItem.h"
 #include "game/items/PickupableItem.h"
 #include "game/items/PickupableItemContainer.h"
@@ -188,6 +190,42 @@ TEST_F(Containers, MoneyPileTakesBillsOnly) {
     Item* out = nullptr;
     EXPECT_TRUE(pile->RemoveItem(out));
     EXPECT_EQ(out, bill);
+}
+
+// The cashier's way of taking a pile: every bill at once, paid together; the bills fly to the
+// collector and end there, or, with no collector to fly to, end on the spot.
+TEST_F(Containers, CollectingAPileTakesEveryBillAndPaysWhatTheyHold) {
+    struct Case {
+        const char* Name;
+        bool ToCollector;
+    };
+    Transform* collector = MakeNode("Chest", {0, 1, 5});
+    for (const Case& c : {Case{"to a collector", true}, Case{"with no collector", false}}) {
+        SCOPED_TRACE(c.Name);
+        auto* pile = MakeInactiveThen<MoneyItemContainer>("Cash", [](MoneyItemContainer& m) {
+            m.SetCapacityValue(4);
+            m.Layout().baseColumnAndRowCount = {2, 2};
+            m.Layout().visualItemCapacity = 4;
+        });
+        std::vector<Ref<GameObject>> bills;
+        for (int amount : {1, 2, 3, 5}) {
+            auto* bill = MakeItem<MoneyItem>(ItemType::Money);
+            bill->HoldingAmount = amount;
+            bills.emplace_back(bill->GetGameObject());
+            pile->AddItem(bill);
+        }
+        Frames(40);
+        EXPECT_EQ(MoneyCollection::CollectAll(pile, c.ToCollector ? collector : nullptr), 11);
+        EXPECT_EQ(pile->Count(), 0);
+        Frames(1);
+        for (const Ref<GameObject>& bill : bills) EXPECT_EQ(static_cast<bool>(bill), c.ToCollector);
+        Frames(25);
+        for (const Ref<GameObject>& bill : bills) EXPECT_FALSE(bill) << "ended on landing";
+        EXPECT_EQ(MoneyCollection::CollectAll(pile, collector), 0) << "an empty pile pays nothing";
+    }
+    Log::Capture log;
+    EXPECT_EQ(MoneyCollection::CollectAll(nullptr, collector), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(Containers, CompactPileShowsEveryThirdUnit) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
@@ -97,17 +100,80 @@ TEST_F(ItemModel, VanishShrinksWhileTheMoveGoesOnThenEnds) {
     EXPECT_EQ(done, 0);
 }
 
-TEST_F(ItemModel, SwitchingOffKillsThePendingVanish) {
+// However a pooled bill's vanish is cut short, the bill ends up back in the pool, and the pool
+// hands it out again at its template's scale with nothing of the old vanish left to finish.
+TEST_F(ItemModel, PooledBillWhoseVanishIsCutShortComesBackAtItsTemplateScale) {
+    struct Case {
+        const char* Name;
+        std::function<void(MoneyItem&)> Interrupt;
+    };
+    const std::vector<Case> cases = {
+        {"switched off", [](MoneyItem& bill) { bill.GetGameObject()->SetActive(false); }},
+        {"its pile switched off",
+         [](MoneyItem& bill) {
+             bill.ItemTransform()->Parent()->GetGameObject()->SetActive(false);
+         }},
+        {"ended at once", [](MoneyItem& bill) { bill.DestroyItem(false); }},
+        {"taken back by the pool",
+         [](MoneyItem&) { PoolManager::Get(PoolHelper::IndexedGroupName)->DespawnAll(); }},
+    };
+    GameObject* prefab = BillPrefab();
+    const glm::vec3 templateScale(0.8f);
+    prefab->GetTransform()->SetLocalScale(templateScale);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoneyItem* bill = SpawnBill(prefab, 5);
+        ASSERT_NE(bill, nullptr);
+        GameObject* object = bill->GetGameObject();
+        ExpectVec(templateScale, bill->ItemTransform()->LocalScale());
+        Transform* pile = MakeNode("Pile", {0, 0, 0});
+        bill->SetParentTransform(pile, true);
+        bill->DestroyItem(true);
+        Frames(10);
+        ASSERT_LT(bill->ItemTransform()->LocalScale().x, 0.5f);
+        c.Interrupt(*bill);
+        EXPECT_FALSE(Tweens::IsTweening(bill->ItemTransform()));
+        Frames(2);
+        ObjectPool* pool = PoolManager::Get(PoolHelper::IndexedGroupName)->GetPool(0);
+        EXPECT_FALSE(pool->IsSpawned(object));
+        EXPECT_TRUE(pool->Owns(object));
+
+        MoneyItem* again = SpawnBill(nullptr, 7);
+        ASSERT_EQ(again, bill);
+        ExpectVec(templateScale, again->ItemTransform()->LocalScale());
+        Frames(60);
+        EXPECT_TRUE(pool->IsSpawned(object)) << "nothing of the old vanish ends the new life";
+        EXPECT_EQ(again->HoldingAmount, 7);
+        ExpectVec(templateScale, again->ItemTransform()->LocalScale());
+        again->DestroyItem(false);
+        Object::Destroy(pile->GetGameObject());
+    }
+}
+
+TEST_F(ItemModel, ItemWhoseVanishIsCutShortStillEnds) {
+    Item* item = MakeItem(ItemType::Fish);
+    Ref<GameObject> object = item->GetGameObject();
+    item->DestroyItem(true);
+    Frames(10);
+    object->SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(object) << "not left switched off and shrunk, to come back so later";
+
+    // Destroyed with its pile halfway through the vanish, a pooled bill goes with the pile and
+    // the pool keeps nothing of it.
     GameObject* prefab = BillPrefab();
     MoneyItem* bill = SpawnBill(prefab, 5);
-    GameObject* object = bill->GetGameObject();
+    Ref<GameObject> billObject = bill->GetGameObject();
+    Transform* pile = MakeNode("Pile", {0, 0, 0});
+    bill->SetParentTransform(pile, true);
     bill->DestroyItem(true);
-    EXPECT_TRUE(Tweens::IsTweening(bill->ItemTransform()));
-    object->SetActive(false);
-    EXPECT_FALSE(Tweens::IsTweening(bill->ItemTransform()));
-    Frames(40);
-    // Had the vanish finished, the bill would have been zeroed and returned.
-    EXPECT_EQ(bill->HoldingAmount, 5);
+    Frames(10);
+    Object::Destroy(pile->GetGameObject());
+    Frames(2);
+    EXPECT_FALSE(billObject);
+    ObjectPool* pool = PoolManager::Get(PoolHelper::IndexedGroupName)->GetPool(0);
+    EXPECT_EQ(pool->TotalCount(), 0);
+    EXPECT_TRUE(pool->Root()->Children().empty());
 }
 
 TEST_F(ItemModel, SetParentTransformKeepsWorldPlacementOrResets) {
@@ -248,9 +314,13 @@ TEST_F(ItemTemplates, ContainerTemplatesComeWithTheirLayouts) {
     // The shipped templates may name any component the game has.
     RegisterGameComponents();
     AssetDatabase assets(SourceDir() + "/data");
-    const char* names[] = {
-        "containers/Hand",   "containers/Stock",      "containers/MoneyPile",       "containers/Stack",
-        "containers/Trough", "containers/Pickupable", "containers/CompactMoneyPile"};
+    const char* names[] = {"containers/Hand",
+                           "containers/Stock",
+                           "containers/MoneyPile",
+                           "containers/Stack",
+                           "containers/Trough",
+                           "containers/Pickupable",
+                           "containers/CompactMoneyPile"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         std::string error;

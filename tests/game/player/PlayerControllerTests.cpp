@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -261,6 +263,52 @@ TEST_F(PlayerMoney, ThrottledPileGoesInGrowingChunksPaidBeforeLanding) {
     }
 }
 
+// Zones hand out bills of 1, 2 or 3. However a pile is taken (by the player a few bills at a
+// time or all at once, or by a cashier with or without the flying bills) the money grows by
+// exactly what the bills hold.
+TEST_F(PlayerMoney, EveryWayOfTakingAPilePaysWhatItsBillsHold) {
+    struct Way {
+        const char* Name;
+        float Throttle;
+        std::function<void(MoneyItemContainer*)> Take;
+    };
+    MakePlayer();
+    Transform* cashierChest = GameObject::Create("CashierChest")->GetTransform();
+    auto byPlayer = [this](MoneyItemContainer* pile) {
+        ItemContainerInteractRegion* region = MakeRegion(pile);
+        player->OnTriggerEnter(VolumeOf(region));
+        Seconds(1.0f);
+        player->OnTriggerExit(VolumeOf(region));
+        Object::Destroy(region->GetGameObject());
+    };
+    const std::vector<Way> ways = {
+        {"player, a few at a time", 0.1f, byPlayer},
+        {"player, all at once", 0.0f, byPlayer},
+        {"cashier, bills flying", 0.0f,
+         [&](MoneyItemContainer* pile) {
+             Data().AddMoney(MoneyCollection::CollectAll(pile, cashierChest));
+             Seconds(1.0f);
+         }},
+        {"cashier, off screen", 0.0f,
+         [&](MoneyItemContainer* pile) {
+             Data().AddMoney(MoneyCollection::CollectAll(pile, nullptr));
+             Seconds(1.0f);
+         }},
+    };
+    for (int amount : {1, 2, 3}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.Name) + ", bills of " + std::to_string(amount));
+            Data().Money = 0;
+            MoneyItemContainer* pile = MakeMoneyPile(12, amount, way.Throttle);
+            Frames(40);
+            way.Take(pile);
+            EXPECT_EQ(pile->Count(), 0);
+            EXPECT_EQ(Data().Money, 12 * amount);
+            Object::Destroy(pile->GetGameObject());
+        }
+    }
+}
+
 TEST_F(PlayerMoney, CompactPileAtOnceCountsBilllessUnitsAsOne) {
     MakePlayer();
     auto* pile =
@@ -280,7 +328,7 @@ TEST_F(PlayerMoney, CompactPileAtOnceCountsBilllessUnitsAsOne) {
     EXPECT_FALSE(player->IsExchanging(pile));
     EXPECT_EQ(pile->Count(), 0);
     Seconds(0.5f);
-    EXPECT_EQ(Data().Money, 8);
+    EXPECT_EQ(Data().Money, 16) << "the two bills that flew pay their 5 each on landing";
 }
 
 TEST_F(PlayerMoney, LeavingMidPileLosesNothingAndStopsTheLoop) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/NavVolumes.h"
@@ -38,6 +41,12 @@ protected:
         t->SetEulerAngles({0.0f, yaw, 0.0f});
         return t;
     }
+    static int TrackerLines(const Log::Capture& log) {
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("WalkgridAgentTracker") != std::string::npos) ++lines;
+        return lines;
+    }
     int RunUntil(const std::function<bool()>& done, int maxFrames) {
         for (int frame = 1; frame <= maxFrames; ++frame) {
             app.Frame();
@@ -59,7 +68,7 @@ TEST_F(WalkgridTrackerTest, PendingPathIsNotArrivalHoweverCloseTheFigureStands) 
 TEST_F(WalkgridTrackerTest, ArrivalIsTheRemainingDistanceWithinTheStoppingDistance) {
     ASSERT_TRUE(surface->Rebuild());
     NavAgent* agent = Agent({-5.0f, 0.0f, 0.0f});
-    EXPECT_TRUE(WalkgridHelper::IsDestinationReached(agent)) << "no destination: nothing left";
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent)) << "no destination: nothing reached";
     ASSERT_TRUE(agent->SetDestination({5.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent));
     app.Frame();
@@ -108,6 +117,81 @@ TEST_F(WalkgridTrackerTest, TrackerWhoseDestinationWentAwayStopsTracking) {
     // A missing point is refused and changes nothing.
     tracker->SetDestination(nullptr);
     EXPECT_FALSE(tracker->Enabled());
+}
+
+// Whether the figure stood still or was on its way to an earlier point, a point that no surface
+// lies near is refused: the figure stops where it is, never counts as arrived, and one line says
+// which point it could not reach.
+TEST_F(WalkgridTrackerTest, RefusedDestinationIsReportedOnceAndNeverTakenAsArrival) {
+    ASSERT_TRUE(surface->Rebuild());
+    struct Case {
+        const char* Name;
+        bool WalkingElsewhere;
+    };
+    for (const Case& c : {Case{"standing", false}, Case{"walking elsewhere", true}}) {
+        SCOPED_TRACE(c.Name);
+        GameObject* figure = nullptr;
+        NavAgent* agent = Agent({-5.0f, 0.0f, 0.0f}, &figure);
+        auto* tracker = figure->AddComponent<WalkgridAgentTracker>();
+        if (c.WalkingElsewhere) {
+            ASSERT_TRUE(tracker->SetDestination(Point({5.0f, 0.0f, 0.0f}, 0.0f)));
+            RunUntil([] { return false; }, 30);
+        }
+        const glm::vec3 stoppedAt = figure->GetTransform()->Position();
+        Log::Capture log;
+        EXPECT_FALSE(tracker->SetDestination(Point({100.0f, 0.0f, 100.0f}, 0.0f)));
+        EXPECT_TRUE(tracker->DestinationUnreachable());
+        EXPECT_FALSE(tracker->Enabled());
+        EXPECT_EQ(tracker->CurrentDestinationPoint(), nullptr);
+        for (int frame = 0; frame < 300; ++frame) {
+            app.Frame();
+            ASSERT_FALSE(tracker->DestinationReached) << "frame " << frame;
+            ASSERT_FALSE(WalkgridHelper::IsDestinationReached(agent)) << "frame " << frame;
+        }
+        // Walking on to the earlier point would have taken it about 9 m; braking takes under 1.
+        EXPECT_LT(glm::length(figure->GetTransform()->Position() - stoppedAt), 1.0f);
+        EXPECT_EQ(TrackerLines(log), 1);
+        EXPECT_TRUE(log.Contains("'Point'"));
+
+        // A reachable point afterwards is tracked as usual.
+        EXPECT_TRUE(tracker->SetDestination(Point({-5.0f, 0.0f, 4.0f}, 0.0f)));
+        EXPECT_FALSE(tracker->DestinationUnreachable());
+        EXPECT_LE(RunUntil([&] { return tracker->DestinationReached; }, 600), 600);
+        Object::Destroy(figure);
+    }
+}
+
+TEST_F(WalkgridTrackerTest, DestinationThatLosesItsWayIsGivenUpOnce) {
+    ASSERT_TRUE(surface->Rebuild());
+    GameObject* figure = nullptr;
+    NavAgent* agent = Agent({-5.0f, 0.0f, 0.0f}, &figure);
+    auto* tracker = figure->AddComponent<WalkgridAgentTracker>();
+    ASSERT_TRUE(tracker->SetDestination(Point({6.0f, 0.0f, 6.0f}, 0.0f)));
+    app.Frame();
+    // An obstacle now covers the goal, so the rebuilt surface has no way to it.
+    GameObject* block = GameObject::Create("Block");
+    block->GetTransform()->SetPosition({6.0f, 1.0f, 6.0f});
+    block->AddComponent<NavObstacle>()->Size = {7.0f, 2.0f, 7.0f};
+    Log::Capture log;
+    ASSERT_TRUE(surface->Rebuild());
+    for (int frame = 0; frame < 300; ++frame) {
+        app.Frame();
+        ASSERT_FALSE(tracker->DestinationReached) << "frame " << frame;
+    }
+    EXPECT_TRUE(tracker->DestinationUnreachable());
+    EXPECT_FALSE(tracker->Enabled());
+    EXPECT_FALSE(WalkgridHelper::IsDestinationReached(agent));
+    EXPECT_EQ(TrackerLines(log), 1);
+
+    // An agent that drops its destination (here by being switched off and on) is given up too.
+    ASSERT_TRUE(tracker->SetDestination(Point({-5.0f, 0.0f, 5.0f}, 0.0f)));
+    agent->SetEnabled(false);
+    agent->SetEnabled(true);
+    log.Clear();
+    RunUntil([] { return false; }, 60);
+    EXPECT_FALSE(tracker->DestinationReached);
+    EXPECT_TRUE(tracker->DestinationUnreachable());
+    EXPECT_EQ(TrackerLines(log), 1);
 }
 
 }  // namespace
