@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/routine/RoutineHandle.h"
+
 class Component;
 struct RoutineTask;
 
@@ -114,17 +116,3 @@ Wait BuildWait(Make&& make) {
 #define WaitUntil(...) ::RoutineDetail::BuildWait<::WaitUntil>([&] { return ::WaitUntil(__VA_ARGS__); })
 #define WaitWhile(...) ::RoutineDetail::BuildWait<::WaitWhile>([&] { return ::WaitWhile(__VA_ARGS__); })
 
-// Names one started routine. Empty handles and handles of finished routines are not running;
-// stopping them does nothing.
-class RoutineHandle {
-public:
-    RoutineHandle() = default;
-    bool IsRunning() const;
-    void Stop();
-    explicit operator bool() const { return IsRunning(); }
-
-private:
-    friend class RoutineRunner;
-    explicit RoutineHandle(std::weak_ptr<RoutineTask> t) : task(std::move(t)) {}
-    std::weak_ptr<RoutineTask> task;
-};

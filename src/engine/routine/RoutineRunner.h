@@ -7,12 +7,6 @@
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 
-// Which stop rules a routine follows. Engine routines stop when their host's object becomes
-// inactive or the host is destroyed (switching the host off leaves them running); scheduler
-// routines (RoutineScheduler) stop only with their host's destruction or on request, and
-// Routines::StopAll leaves them alone.
-enum class RoutineGroup : uint8_t { Engine, Scheduler };
-
 struct RoutineTask {
     Routine::Handle root;
     std::coroutine_handle<> leaf;
@@ -75,17 +69,6 @@ void Stop(const RoutineHandle& handle);
 void StopAll(const Component* host);
 }  // namespace Routines
 
-// A slot that holds at most one running routine: starting a new one stops the old one.
-class RoutineSlot {
-public:
-    void Start(Component* host, Routine routine, RoutineGroup group = RoutineGroup::Scheduler);
-    void Stop() { handle.Stop(); }
-    bool IsRunning() const { return handle.IsRunning(); }
-    const RoutineHandle& Handle() const { return handle; }
-
-private:
-    RoutineHandle handle;
-};
 
 // The scheduler beside the engine's routines: handles that can be kept, replaced and stopped,
 // hosted by a component but independent of its enable state.

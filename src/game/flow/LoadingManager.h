@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
-#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
 #include "game/flow/SceneIndex.h"
 #include "game/foundation/Singleton.h"
 #include "game/world/GameplayInterfaces.h"

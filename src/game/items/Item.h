@@ -7,8 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/pool/IPoolable.h"
-#include "engine/routine/Routine.h"
-#include "engine/routine/RoutineRunner.h"
+#include "engine/routine/RoutineHandle.h"
 #include "game/config/ConfigEnums.h"
 #include "game/items/ItemMoveOption.h"
 

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/json/Json.h"
-#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
 #include "engine/rx/Subject.h"
 #include "game/items/ContainerState.h"
 #include "game/items/Item.h"

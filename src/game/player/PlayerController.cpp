@@ -1,4 +1,5 @@
 #include "game/player/PlayerController.h"
+#include "engine/routine/RoutineRunner.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

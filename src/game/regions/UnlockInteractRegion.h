@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets/AssetRefs.h"
-#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
 #include "engine/rx/Subject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
