@@ -17,6 +17,7 @@
 #include "game/services/AnalyticManager.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sites/Site.h"
+#include "game/sites/SiteKinds.h"
 
 struct GameplayManager::Streams {
     Rx::Subject<Rx::Unit> nextZoneUnlockedSubject;
@@ -264,35 +265,17 @@ void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
     }
     sites.emplace_back(site);
 
-    switch (site->SiteType()) {
-        case SiteType::FoodProduction:
-        case SiteType::FoodStorage:
-        case SiteType::FoodTransform:
-            RegisterFoodSource(dynamic_cast<IItemSource*>(site));
-            break;
-        case SiteType::Zoo:
-            WatchZooSite(site);
-            break;
-        case SiteType::TrashBin:
-            trashBinSites.emplace_back(site);
-            break;
-        case SiteType::Checkout:
-            checkoutSite = site;
-            break;
-        case SiteType::Staff:
-            hasStaff = true;
-            break;
-        case SiteType::Fishing:
-            RegisterFoodSource(dynamic_cast<IItemSource*>(site));
-            WatchFishingSite(site);
-            break;
-        case SiteType::UnlockableWrapper:
-            break;
-    }
+    const SiteKind kind = SiteKindOf(site->SiteType());
+    if (kind.Has(SiteRole::FoodSource)) RegisterFoodSource(dynamic_cast<IItemSource*>(site));
+    if (kind.Has(SiteRole::Enclosure)) WatchZooSite(site);
+    if (kind.Has(SiteRole::TrashBin)) trashBinSites.emplace_back(site);
+    if (kind.Has(SiteRole::Checkout)) checkoutSite = site;
+    if (kind.Has(SiteRole::StaffRoom)) hasStaff = true;
+    if (kind.Has(SiteRole::FishingSpot)) WatchFishingSite(site);
 
     if (!atRuntime) return;
     UpdateWalkgrid();
-    if (site->SiteType() == SiteType::Zoo) LogZooSiteUnlocked(site);
+    if (kind.Has(SiteRole::Enclosure)) LogZooSiteUnlocked(site);
 }
 
 void GameplayManager::LogZooSiteUnlocked(const Site* site) const {
@@ -330,7 +313,7 @@ void GameplayManager::WatchFishingSite(Site* site) {
 void GameplayManager::UnregisterSite(Site* site) {
     if (!site) return;
     Remove(sites, site);
-    if (site->SiteType() == SiteType::TrashBin) Remove(trashBinSites, site);
+    if (SiteKindOf(site->SiteType()).Has(SiteRole::TrashBin)) Remove(trashBinSites, site);
 }
 
 void GameplayManager::RegisterFoodSource(IItemSource* itemSource) {
@@ -399,7 +382,7 @@ Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) con
 Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const {
     std::vector<Site*> candidates;
     for (Site* site : Live(sites)) {
-        if (site->SiteType() != SiteType::Zoo || !site->CanBeVisited()) continue;
+        if (!SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) || !site->CanBeVisited()) continue;
         if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) !=
             visitedZooSites.end())
             continue;
@@ -412,7 +395,7 @@ std::vector<IItemSource*> GameplayManager::GetTruckFillableStorageSites() const 
     std::vector<IItemSource*> storage;
     for (IItemSource* source : Live(itemSources)) {
         auto* site = dynamic_cast<Site*>(source);
-        if (site && site->SiteType() == SiteType::FoodStorage) storage.push_back(source);
+        if (site && SiteKindOf(site->SiteType()).Has(SiteRole::Restocked)) storage.push_back(source);
     }
     return storage;
 }
