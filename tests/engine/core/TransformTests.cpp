@@ -132,4 +132,29 @@ TEST_F(TransformTest, LookAtFacesTheTarget) {
     ExpectNear(t->Forward(), {0, 0, -1});
 }
 
+TEST_F(TransformTest, LookAtAlongTheUpVectorStillFacesTheTarget) {
+    Transform* eye = GameObject::Create("eye")->GetTransform();
+    eye->LookAt(glm::vec3(0, 0, 5), glm::vec3(0, 0, 1));
+    glm::vec3 f = eye->Forward();
+    EXPECT_NEAR(f.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(f.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(f.z, 1.0f, 1e-5f);
+    glm::vec3 r = eye->Right();
+    EXPECT_NEAR(glm::length(r), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(r, f), 0.0f, 1e-5f);
+}
+
+TEST_F(TransformTest, InstantiateKeepingTheWorldPoseKeepsTheWorldSizeToo) {
+    GameObject* original = GameObject::Create("original");
+    original->GetTransform()->SetLocalScale(glm::vec3(3));
+    GameObject* holder = GameObject::Create("holder");
+    holder->GetTransform()->SetLocalScale(glm::vec3(2));
+    holder->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+    GameObject* copy = GameObject::Instantiate(original, holder->GetTransform(), true);
+    glm::vec3 s = copy->GetTransform()->LossyScale();
+    EXPECT_NEAR(s.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(s.z, 3.0f, 1e-5f);
+}
+
+
 }  // namespace

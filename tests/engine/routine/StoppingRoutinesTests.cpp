@@ -13,7 +13,7 @@ namespace {
 
 struct Host : Component {};
 
-class RoutineReviewTest : public ::testing::Test {
+class StoppingRoutinesTest : public ::testing::Test {
 protected:
     Application app;
     Host* host = GameObject::Create("host")->AddComponent<Host>();
@@ -21,7 +21,7 @@ protected:
     RoutineHandle handle;
 };
 
-TEST_F(RoutineReviewTest, ConditionThatStopsItsOwnRoutineEndsItThere) {
+TEST_F(StoppingRoutinesTest, ConditionThatStopsItsOwnRoutineEndsItThere) {
     // Captures large enough to live outside the function object, so a condition freed while it
     // runs shows under the address sanitizer.
     std::string label(64, 'x');
@@ -41,7 +41,7 @@ TEST_F(RoutineReviewTest, ConditionThatStopsItsOwnRoutineEndsItThere) {
     EXPECT_FALSE(handle.IsRunning());
 }
 
-TEST_F(RoutineReviewTest, StopFromInsideANestedRoutineEndsTheCallerToo) {
+TEST_F(StoppingRoutinesTest, StopFromInsideANestedRoutineEndsTheCallerToo) {
     auto child = [this]() -> Routine {
         steps.push_back("child");
         handle.Stop();
@@ -60,7 +60,7 @@ TEST_F(RoutineReviewTest, StopFromInsideANestedRoutineEndsTheCallerToo) {
     EXPECT_FALSE(handle.IsRunning());
 }
 
-TEST_F(RoutineReviewTest, StoppedRoutineDoesNotStartANestedOne) {
+TEST_F(StoppingRoutinesTest, StoppedRoutineDoesNotStartANestedOne) {
     auto child = [this]() -> Routine {
         steps.push_back("child");
         co_return;
@@ -90,7 +90,7 @@ struct StartsOnTeardown {
     ~StartsOnTeardown() { RoutineScheduler::Run(host, Wait(steps)); }
 };
 
-TEST_F(RoutineReviewTest, ClearAlsoEndsRoutinesStartedWhileClearing) {
+TEST_F(StoppingRoutinesTest, ClearAlsoEndsRoutinesStartedWhileClearing) {
     auto routine = [this]() -> Routine {
         StartsOnTeardown guard{host, &steps};
         co_await WaitForSeconds(100);
@@ -102,7 +102,7 @@ TEST_F(RoutineReviewTest, ClearAlsoEndsRoutinesStartedWhileClearing) {
     EXPECT_EQ(steps, (std::vector<std::string>{"started by a destructor"}));
 }
 
-TEST_F(RoutineReviewTest, StopAllFromInsideARoutineEndsItsSiblingsAtOnce) {
+TEST_F(StoppingRoutinesTest, StopAllFromInsideARoutineEndsItsSiblingsAtOnce) {
     int destroyed = 0;
     struct Counter {
         int* n;

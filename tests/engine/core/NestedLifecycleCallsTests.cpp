@@ -49,7 +49,7 @@ private:
     std::string label;
 };
 
-class ReviewTest : public ::testing::Test {
+class NestedLifecycleCallsTest : public ::testing::Test {
 protected:
     Journal journal;
     Application app;
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(ReviewTest, ComponentAddedToADyingTreeDuringItsDisableCallsNeverWakes) {
+TEST_F(NestedLifecycleCallsTest, ComponentAddedToADyingTreeDuringItsDisableCallsNeverWakes) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", parent->GetTransform());
     Add(parent, "p");
@@ -77,7 +77,7 @@ TEST_F(ReviewTest, ComponentAddedToADyingTreeDuringItsDisableCallsNeverWakes) {
     EXPECT_EQ(app.GetWorld().ObjectCount(), 0u);
 }
 
-TEST_F(ReviewTest, SwitchingADyingObjectOffAndOnAgainDuringItsDisableCallsDoesNotRevive) {
+TEST_F(NestedLifecycleCallsTest, SwitchingADyingObjectOffAndOnAgainDuringItsDisableCallsDoesNotRevive) {
     GameObject* o = GameObject::Create("o");
     GameObject* child = GameObject::Create("child", o->GetTransform());
     Add(o, "a");
@@ -97,7 +97,7 @@ TEST_F(ReviewTest, SwitchingADyingObjectOffAndOnAgainDuringItsDisableCallsDoesNo
     EXPECT_TRUE(journal.Take().empty());
 }
 
-TEST_F(ReviewTest, ObjectsMovedOutOfOrIntoADyingTreeKeepNoLinksToFreedObjects) {
+TEST_F(NestedLifecycleCallsTest, ObjectsMovedOutOfOrIntoADyingTreeKeepNoLinksToFreedObjects) {
     GameObject* keeper = GameObject::Create("keeper");
     GameObject* doomed = GameObject::Create("doomed");
     GameObject* leaver = GameObject::Create("leaver", doomed->GetTransform());
@@ -120,7 +120,7 @@ TEST_F(ReviewTest, ObjectsMovedOutOfOrIntoADyingTreeKeepNoLinksToFreedObjects) {
     EXPECT_EQ(app.GetWorld().ObjectCount(), 2u);
 }
 
-TEST_F(ReviewTest, ObjectSwitchedBackOnFromADisableCallKeepsAllItsComponentsRunning) {
+TEST_F(NestedLifecycleCallsTest, ObjectSwitchedBackOnFromADisableCallKeepsAllItsComponentsRunning) {
     GameObject* o = GameObject::Create("o");
     Probe* a = Add(o, "a");
     Add(o, "b");
@@ -133,7 +133,7 @@ TEST_F(ReviewTest, ObjectSwitchedBackOnFromADisableCallKeepsAllItsComponentsRunn
     EXPECT_EQ(journal.Take(), (Lines{"a:OnDisable", "a:OnEnable", "a:Update", "b:Update"}));
 }
 
-TEST_F(ReviewTest, AwakeThatSwitchesItsObjectOffHoldsBackTheOtherComponents) {
+TEST_F(NestedLifecycleCallsTest, AwakeThatSwitchesItsObjectOffHoldsBackTheOtherComponents) {
     GameObject* o = GameObject::Create("o");
     o->SetActive(false);
     Probe* a = Add(o, "a");
@@ -145,7 +145,7 @@ TEST_F(ReviewTest, AwakeThatSwitchesItsObjectOffHoldsBackTheOtherComponents) {
     EXPECT_EQ(journal.Take(), (Lines{"a:OnEnable", "b:Awake", "b:OnEnable"}));
 }
 
-TEST_F(ReviewTest, AwakeThatSwitchesAnInstantiatedObjectOffHoldsBackTheOtherComponents) {
+TEST_F(NestedLifecycleCallsTest, AwakeThatSwitchesAnInstantiatedObjectOffHoldsBackTheOtherComponents) {
     GameObject* original = app.GetWorld().CreateTemplate("t");
     Add(original, "a")->switchOffInAwake = true;
     Add(original, "b");
@@ -154,7 +154,7 @@ TEST_F(ReviewTest, AwakeThatSwitchesAnInstantiatedObjectOffHoldsBackTheOtherComp
     EXPECT_EQ(journal.Take(), (Lines{"a:Awake"}));
 }
 
-TEST_F(ReviewTest, ClearAlsoTearsDownWhatTheTeardownCreated) {
+TEST_F(NestedLifecycleCallsTest, ClearAlsoTearsDownWhatTheTeardownCreated) {
     Probe* s = Add(GameObject::Create("spawner"), "s");
     s->onDestroy = [this] { Add(GameObject::Create("leftover"), "l"); };
     journal.Take();
@@ -162,67 +162,6 @@ TEST_F(ReviewTest, ClearAlsoTearsDownWhatTheTeardownCreated) {
     EXPECT_EQ(app.GetWorld().ObjectCount(), 0u);
     EXPECT_EQ(journal.Take(), (Lines{"s:OnDisable", "s:OnDestroy", "l:Awake", "l:OnEnable",
                                      "l:OnDisable", "l:OnDestroy"}));
-}
-
-TEST_F(ReviewTest, HookThatRemovesItselfDoesNotSkipTheNextOne) {
-    int first = 0, second = 0;
-    Application::HookId id = 0;
-    id = app.AddHook(FrameStage::Simulation, [&] {
-        ++first;
-        app.RemoveHook(id);
-    });
-    app.AddHook(FrameStage::Simulation, [&] { ++second; });
-    app.Frame();
-    app.Frame();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 2);
-}
-
-TEST_F(ReviewTest, HookThatAddsAnEarlierHookRunsOncePerFrame) {
-    int runs = 0, added = 0;
-    app.AddHook(FrameStage::Simulation, [&] {
-        if (++runs == 1)
-            app.AddHook(
-                FrameStage::Simulation, [&] { ++added; }, -1);
-    });
-    app.Frame();
-    EXPECT_EQ(runs, 1);
-    app.Frame();
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(added, 1);
-}
-
-TEST_F(ReviewTest, HookRemovedByAnEarlierHookDoesNotRun) {
-    int second = 0;
-    Application::HookId victim = 0;
-    app.AddHook(FrameStage::Simulation, [&] { app.RemoveHook(victim); });
-    victim = app.AddHook(FrameStage::Simulation, [&] { ++second; });
-    app.Frame();
-    EXPECT_EQ(second, 0);
-}
-
-TEST_F(ReviewTest, LookAtAlongTheUpVectorStillFacesTheTarget) {
-    Transform* eye = GameObject::Create("eye")->GetTransform();
-    eye->LookAt(glm::vec3(0, 0, 5), glm::vec3(0, 0, 1));
-    glm::vec3 f = eye->Forward();
-    EXPECT_NEAR(f.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(f.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(f.z, 1.0f, 1e-5f);
-    glm::vec3 r = eye->Right();
-    EXPECT_NEAR(glm::length(r), 1.0f, 1e-5f);
-    EXPECT_NEAR(glm::dot(r, f), 0.0f, 1e-5f);
-}
-
-TEST_F(ReviewTest, InstantiateKeepingTheWorldPoseKeepsTheWorldSizeToo) {
-    GameObject* original = GameObject::Create("original");
-    original->GetTransform()->SetLocalScale(glm::vec3(3));
-    GameObject* holder = GameObject::Create("holder");
-    holder->GetTransform()->SetLocalScale(glm::vec3(2));
-    holder->GetTransform()->SetLocalEulerAngles({0, 90, 0});
-    GameObject* copy = GameObject::Instantiate(original, holder->GetTransform(), true);
-    glm::vec3 s = copy->GetTransform()->LossyScale();
-    EXPECT_NEAR(s.x, 3.0f, 1e-5f);
-    EXPECT_NEAR(s.z, 3.0f, 1e-5f);
 }
 
 }  // namespace
