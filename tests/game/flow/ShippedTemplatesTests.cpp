@@ -15,15 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The game started over the shipped data, as the executable starts it.
+class ShippedTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+    }
+    FlowFixture::TempDir dir;
+    Application app;
+    GameHost host{{fs::path(SourceDir()) / "data", dir.path / "saves", "splash"}};
+};
+
 // Every template the game ships builds, with the shipped configuration and every component the
 // game registers, without an error or a warning: a misspelt field, a child path that moved or a
 // record that was renamed shows up here rather than as a missing look in the window.
-TEST(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
-    FlowFixture::TempDir dir;
-    Application app;
-    GameHost host({fs::path(SourceDir()) / "data", dir.path / "saves", "splash"});
-    std::string error;
-    ASSERT_TRUE(host.Start(error)) << error;
+TEST_F(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
     AssetDatabase* assets = AssetDatabase::Current();
     ASSERT_NE(assets, nullptr);
 
@@ -44,12 +51,7 @@ TEST(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
 
 // The shipped zone creates its registry before its camera; the labels of regions created in the
 // zone still face the camera.
-TEST(ShippedTemplates, RegionLabelsInTheCarnivoreZoneFaceTheCamera) {
-    FlowFixture::TempDir dir;
-    Application app;
-    GameHost host({fs::path(SourceDir()) / "data", dir.path / "saves", "splash"});
-    std::string error;
-    ASSERT_TRUE(host.Start(error)) << error;
+TEST_F(ShippedTemplates, RegionLabelsInTheCarnivoreZoneFaceTheCamera) {
     app.RunFor(1.0);
     GameObject* camera = GameObject::FindWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
