@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -111,6 +112,21 @@ void BM_ReadGameplayData(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ReadGameplayData)->Unit(benchmark::kMicrosecond);
+
+// As Database::LoadGameplayData does it: field by field, mending what it cannot use.
+void BM_ReadGameplayDataFieldByField(benchmark::State& state) {
+    const std::string text = Json::Write(*LoadedDocument(SixtySiteDocument()));
+    for (auto _ : state) {
+        auto data = std::make_unique<GameplayData>();
+        std::vector<Json::Issue> issues;
+        std::string error;
+        const bool ok = Json::ReadFieldByField(text, *data, issues, error);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(data.get());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ReadGameplayDataFieldByField)->Unit(benchmark::kMicrosecond);
 
 // The text-to-tree step alone, to tell the reader's own cost from the binding to the records.
 void BM_ParseGameplayDataTextOnly(benchmark::State& state) {

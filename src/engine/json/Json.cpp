@@ -1,6 +1,7 @@
 #include "engine/json/Json.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace Json {
@@ -11,14 +12,48 @@ bool Parse(std::string_view text, Value& out, std::string& error) {
 
 namespace detail {
 
-std::string FormatError(const Context& context) {
+std::string PathText(const std::vector<PathStep>& steps,
+                     const std::vector<std::string>& reversedTail) {
     std::string path;
-    for (auto segment = context.ReversedPath.rbegin(); segment != context.ReversedPath.rend();
-         ++segment) {
-        if (!path.empty() && segment->front() != '[') path += '.';
-        path += *segment;
+    const auto add = [&path](std::string_view segment) {
+        if (!path.empty() && !segment.starts_with('[')) path += '.';
+        path += segment;
+    };
+    for (const PathStep& step : steps) {
+        if (step.Index == PathStep::NoIndex)
+            add(step.Name);
+        else
+            add("[" + std::to_string(step.Index) + "]");
     }
+    for (auto segment = reversedTail.rbegin(); segment != reversedTail.rend(); ++segment)
+        add(*segment);
+    return path;
+}
+
+std::string FormatError(const Context& context) {
+    const std::string path = PathText({}, context.ReversedPath);
     return path.empty() ? context.Message : path + ": " + context.Message;
+}
+
+void Context::Mended(std::string_view outcome) {
+    Issues->push_back({PathText(Path, ReversedPath), Message + "; " + std::string(outcome)});
+    Message.clear();
+    ReversedPath.clear();
+}
+
+void Context::Note(std::string_view step, std::string message) {
+    if (!FieldByField()) {
+        Log::Warning("Json: " + message);
+        return;
+    }
+    Path.push_back({step});
+    Issues->push_back({PathText(Path), std::move(message)});
+    Path.pop_back();
+}
+
+std::string NonFiniteName(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "infinity" : "-infinity";
 }
 
 // A float widened to double prints as 0.699999988079071; going through the float's own shortest
@@ -54,7 +89,9 @@ bool ParseInto(std::string_view text, J& out, std::string& error) {
 }
 }  // namespace
 
-bool ParseText(std::string_view text, Value& out, std::string& error) { return ParseInto(text, out, error); }
+bool ParseText(std::string_view text, Value& out, std::string& error) {
+    return ParseInto(text, out, error);
+}
 bool ParseText(std::string_view text, nlohmann::json& out, std::string& error) {
     return ParseInto(text, out, error);
 }

@@ -1,7 +1,10 @@
 #include "game/persistence/Database.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/store/IKeyValueStore.h"
@@ -13,15 +16,39 @@ namespace {
 
 enum class StoredText { Missing, Read, Unreadable };
 
-// Reads the document under `key` into `document`. Text the reader rejects is moved aside to
-// "<key>.unreadable" so nothing the player had is lost; the caller then starts afresh.
+// "2026-12-24T19:40:00Z": the moment in UTC, so that keys sort by time whatever the zone.
+std::string UtcSecondText(const LocalDateTime& moment) {
+    const LocalDateTime::Fields f = LocalDateTime::FromUtcTicks(moment.UtcTicks(), 0).Split();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day,
+                  f.hour, f.minute, f.second);
+    return text;
+}
+
+// A key no earlier copy has taken, so that every unreadable document stays where it was put.
+std::string FreeAsideKey(const IKeyValueStore& store, std::string_view key) {
+    const std::string stamped = std::string(key) + std::string(Database::UnreadableSuffix) + "." +
+                                UtcSecondText(Clock::Now());
+    std::string aside = stamped;
+    for (int copy = 2; store.HasKey(aside); ++copy) aside = stamped + "." + std::to_string(copy);
+    return aside;
+}
+
+// Reads the document under `key` into `document`, field by field: what cannot be used takes its
+// default with a line naming it. Text that is not a document at all is moved aside under a key
+// of its own, so nothing the player had is lost; the caller then starts afresh.
 template <class T>
 StoredText ReadStored(IKeyValueStore& store, std::string_view key, T& document) {
     std::optional<std::string> text = store.GetString(key);
     if (!text) return StoredText::Missing;
+    std::vector<Json::Issue> issues;
     std::string error;
-    if (Json::Read(*text, document, error)) return StoredText::Read;
-    const std::string asideKey = std::string(key) + std::string(Database::UnreadableSuffix);
+    if (Json::ReadFieldByField(*text, document, issues, error)) {
+        for (const Json::Issue& issue : issues)
+            Log::Warning(std::string(key) + ": " + issue.Text());
+        return StoredText::Read;
+    }
+    const std::string asideKey = FreeAsideKey(store, key);
     store.SetString(asideKey, std::move(*text));
     Log::Warning("Database: stored \"" + std::string(key) + "\" is unreadable (" + error +
                  "); kept it as \"" + asideKey + "\" and started from a fresh document");
@@ -35,7 +62,9 @@ bool WriteStored(std::string_view key, const T& document) {
         Log::Error("Database: no store installed; \"" + std::string(key) + "\" was not saved");
         return false;
     }
-    std::string text = Json::Write(document);
+    std::vector<Json::Issue> repairs;
+    std::string text = Json::Write(document, repairs);
+    for (const Json::Issue& repair : repairs) Log::Warning(std::string(key) + ": " + repair.Text());
     if (text.empty()) return false;  // the writer has said why
     store->SetString(key, std::move(text));
     return store->Flush();
@@ -67,7 +96,7 @@ std::unique_ptr<GameplayData> Database::LoadGameplayData() {
         Log::Error("Database: no store installed; \"GameplayData\" cannot be loaded");
         return data;
     }
-    // A failed read may leave the object half filled, so a rejected document gets a new one.
+    // A document that could not be read at all may have left the object half filled.
     if (ReadStored(*store, GameplayDataKey, *data) == StoredText::Unreadable)
         data = std::make_unique<GameplayData>();
     return data;

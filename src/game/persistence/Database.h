@@ -12,9 +12,11 @@ namespace Faunel::Data {
 
 class GameplayData;
 
-// The two saved documents in the key-value store. A stored document the reader rejects is not
-// thrown away: its text moves to "<key>.unreadable" (replacing an older one) so it can still be
-// looked at or mended by hand, and the game goes on from a fresh document.
+// The two saved documents in the key-value store. A stored document is read field by field: a
+// field that cannot be used takes its default, with a log line naming it, and the rest is kept.
+// Text that is not a JSON object at all is not thrown away: it moves to a key of its own,
+// "<key>.unreadable.<UTC time>" (with ".2", ".3" for more in the same second), so it can still
+// be looked at or mended by hand, and the game goes on from a fresh document.
 class Database {
 public:
     static constexpr std::string_view GameDataKey = "GameData";
@@ -28,13 +30,15 @@ public:
 
     // Writes the user document and flushes the store at once. False when it did not reach disk.
     static bool SaveData(const GameData& data);
-    // The stored user document; empty on a first start and when the stored text is unreadable.
+    // The stored user document; empty on a first start and when the stored text is not a
+    // document at all.
     static std::optional<GameData> LoadData();
 
     // Writes the gameplay document and flushes the store.
     static bool SaveGameplayData(const GameplayData& data);
-    // The stored gameplay document, or a freshly constructed one when there is none or it cannot
-    // be read. Not initialized yet: the caller runs Initialize with the scene's configuration.
+    // The stored gameplay document, or a freshly constructed one when there is none or it is not
+    // a document at all. Not initialized yet: the caller runs Initialize with the scene's
+    // configuration.
     static std::unique_ptr<GameplayData> LoadGameplayData();
 
 private:

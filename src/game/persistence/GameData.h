@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Clock.h"
+#include "engine/json/JsonTypes.h"
 #include "game/persistence/GameplayScene.h"
 #include "game/persistence/PushNotificationType.h"
 
@@ -41,8 +42,8 @@ struct SettingData {
 
     template <class A>
     void Describe(A& a) {
-        a("MusicVolume", MusicVolume);
-        a("SoundVolume", SoundVolume);
+        a("MusicVolume", MusicVolume, Json::FiniteRange{0.0f, 1.0f});
+        a("SoundVolume", SoundVolume, Json::FiniteRange{0.0f, 1.0f});
         a("Haptic", Haptic);
         a("HighPerformance", HighPerformance);
         a("EnablePN", EnablePN);

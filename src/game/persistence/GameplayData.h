@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json/JsonTypes.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
@@ -209,10 +210,11 @@ public:
         a("fishingSiteDataLookup", fishingSiteDataLookup);
         a("unlockableWrapperSiteDataLookup", unlockableWrapperSiteDataLookup);
         a("playerData", playerData);
-        a("staffGroupDataList", staffGroupDataList);
+        // One per zone: an unreadable group is made afresh in its own slot by Initialize.
+        a("staffGroupDataList", staffGroupDataList, Json::ByPosition{});
         a("UnlockProgressLevel", UnlockProgressLevel);
         a("zoneUnlockStateBitSet", zoneUnlockStateBitSet);
-        a("zoneIdleTimes", zoneIdleTimes);
+        a("zoneIdleTimes", zoneIdleTimes, Json::ByPosition{});
         a("TutorialFinished", TutorialFinished);
         a("GiftCountdownTimer", GiftCountdownTimer);
         a("GiftClaimedCount", GiftClaimedCount);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -55,21 +53,12 @@ public:
 
 }  // namespace Faunel::Data
 
+// A production record tagged with a kind this game does not know (a later version's plot, a
+// hand edit) reads as a plain production record, so the unlock state every plot has is kept.
 template <>
 struct Json::Subtypes<Faunel::Data::ProductionSiteStateData> {
     using Types = std::tuple<Faunel::Data::ChickenProductionSiteStateData,
                              Faunel::Data::GrassProductionSiteStateData,
                              Faunel::Data::SeaweedProductionSiteStateData>;
-};
-
-// A production record tagged with a kind this game does not know (a later version's plot, a
-// hand edit) reads as a plain production record instead of making the whole document unreadable:
-// the unlock state every plot has is kept.
-template <>
-struct Json::Adapter<std::shared_ptr<Faunel::Data::ProductionSiteStateData>> {
-    using Record = Faunel::Data::ProductionSiteStateData;
-
-    static void Write(const std::shared_ptr<Record>& value, Json::Value& out);
-    static bool Read(const Json::Value& in, std::shared_ptr<Record>& value, std::string& error);
-    static bool IsKnownTag(std::string_view tag);
+    static constexpr bool UnknownTagReadsAsBase = true;
 };

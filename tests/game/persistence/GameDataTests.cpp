@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -110,6 +115,84 @@ TEST_F(UserDocument, SaveThatCannotReachDiskReportsFailure) {
     EXPECT_FALSE(store.FlushedString("GameData").has_value());
 }
 
+// A user document well into the game, as the game writes it.
+GameData Played() {
+    GameData data;
+    data.User.Money = 12;
+    data.User.RatingDone = true;
+    data.User.SessionPlayed = 41;
+    data.User.LastTimeLogOut = At("2024-03-09T21:00:00.5000000+05:30");
+    data.User.CurrentGameplaySceneIndex = GameplayScene::Herbivore;
+    data.Setting.MusicVolume = 0.1f;
+    data.Setting.SoundVolume = 0.33f;
+    data.Setting.Haptic = false;
+    data.Setting.EnablePN = true;
+    data.Setting.RequestedPN = true;
+    data.Setting.AndroidPNIndexes = {{PushNotificationType::REMIND_COMEBACK, 7001}};
+    return data;
+}
+
+// One field of a stored document replaced by something the reader cannot use.
+struct BadFieldCase {
+    const char* name;
+    const char* pointer;
+    const char* stored;
+    const char* line;
+    void (*expect)(GameData&);
+    friend void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadUserField : public UserDocument, public ::testing::WithParamInterface<BadFieldCase> {};
+
+TEST_P(BadUserField, TakesItsDefaultWithALineAndTheRestIsKept) {
+    Json::Value document = Json::Value::parse(Json::Write(Played()));
+    document[Json::Value::json_pointer(GetParam().pointer)] = Json::Value::parse(GetParam().stored);
+    store.SetString("GameData", document.dump());
+
+    Log::Capture capture;
+    const std::optional<GameData> loaded = Database::LoadData();
+
+    ASSERT_TRUE(loaded.has_value());
+    GameData expected = Played();
+    GetParam().expect(expected);
+    EXPECT_EQ(*loaded, expected);
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
+    EXPECT_EQ(store.GetString("GameData"), document.dump());  // nothing set aside or rewritten
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUserField,
+    ::testing::Values(
+        BadFieldCase{"NullVolume", "/Setting/MusicVolume", "null",
+                     "GameData: Setting.MusicVolume: expected a number, found null; using 0.5",
+                     [](GameData& d) { d.Setting.MusicVolume = 0.5f; }},
+        BadFieldCase{"TextForANumber", "/User/Money", R"("lots")",
+                     "GameData: User.Money: expected an integer, found a string; using 0",
+                     [](GameData& d) { d.User.Money = 0; }},
+        BadFieldCase{"NumberForAFlag", "/Setting/Haptic", "0",
+                     "GameData: Setting.Haptic: expected a boolean, found an integer; using true",
+                     [](GameData& d) { d.Setting.Haptic = true; }},
+        BadFieldCase{"UnknownKeyInTheEnumKeyedMap", "/Setting/AndroidPNIndexes",
+                     R"({"SOMETIME": 1, "REMIND_COMEBACK": 7001})",
+                     "GameData: Setting.AndroidPNIndexes.SOMETIME: unknown enumeration name "
+                     "'SOMETIME'; dropped",
+                     [](GameData&) {}},
+        BadFieldCase{"BadItemInTheEnumKeyedMap", "/Setting/AndroidPNIndexes",
+                     R"({"NONE": "x", "REMIND_COMEBACK": 7001})",
+                     "GameData: Setting.AndroidPNIndexes.NONE: expected an integer, found a "
+                     "string; dropped",
+                     [](GameData&) {}},
+        // A fresh record's log-out time is "now".
+        BadFieldCase{
+            "BadDate", "/User/LastTimeLogOut", R"("yesterday")",
+            R"(GameData: User.LastTimeLogOut: expected an ISO 8601 date-time, found )"
+            R"("yesterday"; using "2024-03-10T08:15:42.1234567+05:30")",
+            [](GameData& d) { d.User.LastTimeLogOut = At("2024-03-10T08:15:42.1234567+05:30"); }},
+        BadFieldCase{"WrongTypeOfNestedRecord", "/Setting", "[0.5, 0.7]",
+                     "GameData: Setting: expected an object, found an array; using the default",
+                     [](GameData& d) { d.Setting = SettingData(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UnreadableCase {
     const char* name;
     const char* text;
@@ -118,34 +201,83 @@ struct UnreadableCase {
 class UnreadableUserDocument : public UserDocument,
                                public ::testing::WithParamInterface<UnreadableCase> {};
 
-TEST_P(UnreadableUserDocument, IsKeptAsideAndTheGameStartsAfresh) {
+// The fixture's clock reads 08:15:42 at +05:30.
+constexpr const char* AsideKey = "GameData.unreadable.2024-03-10T02:45:42Z";
+
+TEST_P(UnreadableUserDocument, IsKeptAsideUnderAKeyOfItsOwnAndTheGameStartsAfresh) {
     const std::string stored = GetParam().text;
     store.SetString("GameData", stored);
-    store.SetString("GameData.unreadable", "an older unreadable copy");
+    store.SetString("GameData.unreadable", "a copy kept by an earlier version");
 
     Log::Capture capture;
     EXPECT_FALSE(Database::LoadData().has_value());
 
-    EXPECT_EQ(store.GetString("GameData.unreadable"), stored);
+    EXPECT_EQ(store.GetString(AsideKey), stored);
+    EXPECT_EQ(store.GetString("GameData.unreadable"), "a copy kept by an earlier version");
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_TRUE(capture.Contains("\"GameData\"")) << capture.Lines()[0];
-    EXPECT_TRUE(capture.Contains("GameData.unreadable")) << capture.Lines()[0];
+    EXPECT_TRUE(capture.Contains(AsideKey)) << capture.Lines()[0];
 
     // The fresh document the game saves next replaces the bad one; the copy stays.
     ASSERT_TRUE(Database::SaveData(GameData{}));
     EXPECT_TRUE(Database::LoadData().has_value());
-    EXPECT_EQ(store.FlushedString("GameData.unreadable"), stored);
+    EXPECT_EQ(store.FlushedString(AsideKey), stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnreadableUserDocument,
-    ::testing::Values(UnreadableCase{"NotJson", R"({"User": {"Money": 1)"},
-                      UnreadableCase{"Empty", ""}, UnreadableCase{"NotAnObject", "[1, 2, 3]"},
-                      UnreadableCase{"WrongKind", R"({"User": {"Money": "lots"}})"},
-                      UnreadableCase{"BadDate", R"({"User": {"LastTimeLogOut": "yesterday"}})"},
-                      UnreadableCase{"UnknownNotification",
-                                     R"({"Setting": {"AndroidPNIndexes": {"SOMETIME": 1}}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableUserDocument,
+                         ::testing::Values(UnreadableCase{"NotJson", R"({"User": {"Money": 1)"},
+                                           UnreadableCase{"Empty", ""},
+                                           UnreadableCase{"NotAnObject", "[1, 2, 3]"},
+                                           UnreadableCase{"Null", "null"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDocument, EveryUnreadableDocumentKeepsItsOwnCopy) {
+    Log::Capture capture;
+    store.SetString("GameData", "first");
+    EXPECT_FALSE(Database::LoadData().has_value());
+    store.SetString("GameData", "second, in the same second");
+    EXPECT_FALSE(Database::LoadData().has_value());
+    store.SetString("GameData", "third, in the same second");
+    EXPECT_FALSE(Database::LoadData().has_value());
+    clock.AdvanceSeconds(60);
+    store.SetString("GameData", "fourth, a minute later");
+    EXPECT_FALSE(Database::LoadData().has_value());
+
+    EXPECT_EQ(store.GetString(AsideKey), "first");
+    EXPECT_EQ(store.GetString(std::string(AsideKey) + ".2"), "second, in the same second");
+    EXPECT_EQ(store.GetString(std::string(AsideKey) + ".3"), "third, in the same second");
+    EXPECT_EQ(store.GetString("GameData.unreadable.2024-03-10T02:46:42Z"),
+              "fourth, a minute later");
+    ASSERT_EQ(capture.Lines().size(), 4u);
+    EXPECT_NE(capture.Lines()[1].find(std::string(AsideKey) + ".2"), std::string::npos)
+        << capture.Lines()[1];
+}
+
+TEST_F(UserDocument, NonFiniteVolumesAreSavedAsNumbersThatReadBack) {
+    GameData data = Played();
+    data.Setting.MusicVolume = std::nanf("");
+    data.Setting.SoundVolume = std::numeric_limits<float>::infinity();
+    Log::Capture capture;
+    ASSERT_TRUE(Database::SaveData(data));
+
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{
+                  "GameData: Setting.MusicVolume: NaN cannot be saved; written as 0.5",
+                  "GameData: Setting.SoundVolume: infinity cannot be saved; written as 1.0"}));
+    const std::string text = *store.FlushedString("GameData");
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    // Readable whole by the strict reader too, which earlier versions of the game used.
+    GameData strict;
+    std::string error;
+    ASSERT_TRUE(Json::Read(text, strict, error)) << error;
+
+    capture.Clear();
+    GameData expected = Played();
+    expected.Setting.MusicVolume = 0.5f;
+    expected.Setting.SoundVolume = 1.0f;
+    EXPECT_EQ(Database::LoadData(), expected);
+    EXPECT_TRUE(capture.Lines().empty());
+}
 
 TEST(UserDocumentWithoutStore, LoadAndSaveAreRefusedWithOneLine) {
     Database::Install(nullptr);

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -165,20 +167,152 @@ TEST_F(GameplayDocument, MissingDocumentGivesAFreshObjectAndSavingFlushes) {
     EXPECT_EQ(Database::LoadGameplayData()->Money, 77);
 }
 
-TEST_F(GameplayDocument, UnreadableDocumentIsKeptAsideAndTheGameStartsFresh) {
-    const std::string broken = R"({"Money": 500, "zooSiteDataLookup": {"eleven": {}}})";
-    store.SetString("GameplayData", broken);
+// One field of the stored document replaced by something the reader cannot use; `patch` turns
+// what the intact document writes back into what this one must write back.
+struct BadFieldCase {
+    const char* name;
+    const char* pointer;
+    const char* stored;
+    const char* line;
+    const char* patch;
+    friend void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadGameplayField : public GameplayDocument,
+                         public ::testing::WithParamInterface<BadFieldCase> {
+protected:
+    // What a load of `text` writes back, before any initialization changes it.
+    nlohmann::json LoadedAndWritten(const std::string& text) {
+        store.SetString("GameplayData", text);
+        return nlohmann::json::parse(Json::Write(*Database::LoadGameplayData()));
+    }
+};
+
+TEST_P(BadGameplayField, TakesItsDefaultWithALineAndTheRestIsKept) {
+    const nlohmann::json intact = LoadedAndWritten(StoredDocument);
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    document[nlohmann::json::json_pointer(GetParam().pointer)] =
+        nlohmann::json::parse(GetParam().stored);
+
+    Log::Capture capture;
+    const nlohmann::json written = LoadedAndWritten(document.dump());
+
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
+    EXPECT_EQ(written, intact.patch(nlohmann::json::parse(GetParam().patch))) << written.dump(2);
+    EXPECT_EQ(store.GetString("GameplayData"), document.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadGameplayField,
+    ::testing::Values(
+        BadFieldCase{"TextForMoney", "/Money", R"("lots")",
+                     "GameplayData: Money: expected an integer, found a string; using 0",
+                     R"([{"op": "replace", "path": "/Money", "value": 0}])"},
+        BadFieldCase{"NullForAFlag", "/TutorialFinished", "null",
+                     "GameplayData: TutorialFinished: expected a boolean, found null; using false",
+                     R"([{"op": "replace", "path": "/TutorialFinished", "value": false}])"},
+        BadFieldCase{"UnknownKeyInAnIntKeyedMap", "/zooSiteDataLookup/eleven", "{}",
+                     "GameplayData: zooSiteDataLookup.eleven: expected an integer key, found "
+                     "'eleven'; dropped",
+                     "[]"},
+        BadFieldCase{"BadRecordInAnIntKeyedMap", "/storageSiteDataLookup/21", "[]",
+                     "GameplayData: storageSiteDataLookup.21: expected an object, found an "
+                     "array; dropped",
+                     R"([{"op": "remove", "path": "/storageSiteDataLookup/21"}])"},
+        // What the writer of earlier versions left for a NaN idle time.
+        BadFieldCase{"NonFiniteFloatWrittenAsNull", "/zoneIdleTimes/1", "null",
+                     "GameplayData: zoneIdleTimes[1]: expected a number, found null; using 0.0",
+                     R"([{"op": "replace", "path": "/zoneIdleTimes/1", "value": 0.0}])"},
+        BadFieldCase{"WrongTypeOfNestedRecord", "/zooSiteDataLookup/11/SiteUnlockState", "5",
+                     "GameplayData: zooSiteDataLookup.11.SiteUnlockState: expected an object, "
+                     R"(found an integer; using {"Unlocked":false,"UnlockPrice":0})",
+                     R"([{"op": "replace", "path": "/zooSiteDataLookup/11/SiteUnlockState",
+                          "value": {"Unlocked": false, "UnlockPrice": 0}}])"},
+        BadFieldCase{"WrongTypeOfTheBitSet", "/zoneUnlockStateBitSet", R"("3")",
+                     "GameplayData: zoneUnlockStateBitSet: expected an object, found a string; "
+                     R"(using {"set":0})",
+                     R"([{"op": "replace", "path": "/zoneUnlockStateBitSet/set", "value": 0}])"},
+        BadFieldCase{"BadElementInAList", "/staffGroupDataList/0", R"("x")",
+                     "GameplayData: staffGroupDataList[0]: expected an object, found a string; "
+                     "using null",
+                     R"([{"op": "replace", "path": "/staffGroupDataList/0", "value": null}])"},
+        BadFieldCase{"FieldOfATaggedRecord", "/productionSiteDataLookup/31/SlotCount", R"("one")",
+                     "GameplayData: productionSiteDataLookup.31.SlotCount: expected an integer, "
+                     "found a string; using 0",
+                     R"([{"op": "replace", "path": "/productionSiteDataLookup/31/SlotCount",
+                          "value": 0}])"},
+        BadFieldCase{"UnknownProductionKind", "/productionSiteDataLookup/33/_JType", R"("Cow")",
+                     "GameplayData: productionSiteDataLookup.33._JType: unknown type tag 'Cow'; "
+                     "read as the base record",
+                     R"([{"op": "replace", "path": "/productionSiteDataLookup/33",
+                          "value": {"ProgressUnlockAnimationShowed": false,
+                                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameplayDocument, UnreadableRecordsAreMadeAfreshWhereTheyBelong) {
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    document["staffGroupDataList"][0] = 5;
+    document["playerData"] = "upgraded";
+    store.SetString("GameplayData", document.dump());
     Log::Capture capture;
     auto data = Database::LoadGameplayData();
-    EXPECT_EQ(data->Money, 0);  // nothing of the half-read document leaks into the fresh one
-    EXPECT_EQ(store.GetString("GameplayData.unreadable"), broken);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_TRUE(capture.Contains("\"GameplayData\"")) << capture.Lines()[0];
+    data->Initialize(*config, 0);
 
+    EXPECT_EQ(capture.Lines().size(), 2u);
+    // Zone 0's group starts over from zone 0's tracks; zone 1's keeps what it had bought.
+    EXPECT_EQ(data->GetStaffStateData(0)->HandCapacityUpgradeState, (UpgradeState{0, 1000}));
+    EXPECT_EQ(data->GetStaffStateData(1)->HandCapacityUpgradeState, (UpgradeState{0, 1001}));
+    EXPECT_EQ(data->GetStaffStateData(1)->MovementSpeedUpgradeState, (UpgradeState{1, 0}));
+    EXPECT_EQ(data->PlayerData()->HandCapacityUpgradeState, (UpgradeState{0, 100}));
+    EXPECT_EQ(data->Money, 1234);
+}
+
+TEST_F(GameplayDocument, TextThatIsNoDocumentIsKeptAsideEachTimeAndTheGameStartsFresh) {
+    LocalDateTime now;
+    ASSERT_TRUE(LocalDateTime::TryParseIso8601("2026-12-24T20:40:00.25+01:00", now));
+    ManualClock clock(now);
+    Clock::Install(&clock);
+    Log::Capture capture;
+
+    store.SetString("GameplayData", R"({"Money": 500, "zooSiteDataLookup": {)");
+    auto data = Database::LoadGameplayData();
+    EXPECT_EQ(data->Money, 0);
     data->Initialize(*config, 0);
     ASSERT_TRUE(Database::SaveGameplayData(*data));
-    EXPECT_EQ(store.FlushedString("GameplayData.unreadable"), broken);
-    EXPECT_NE(store.FlushedString("GameplayData"), broken);
+
+    store.SetString("GameplayData", "[500]");
+    EXPECT_EQ(Database::LoadGameplayData()->Money, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+    Clock::Install(nullptr);
+
+    EXPECT_EQ(store.FlushedString("GameplayData.unreadable.2026-12-24T19:40:00Z"),
+              R"({"Money": 500, "zooSiteDataLookup": {)");
+    EXPECT_EQ(store.FlushedString("GameplayData.unreadable.2026-12-24T19:40:00Z.2"), "[500]");
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_TRUE(capture.Contains("\"GameplayData.unreadable.2026-12-24T19:40:00Z.2\""))
+        << capture.Lines()[1];
+    EXPECT_EQ(Database::LoadGameplayData()->Version(), 1);
+}
+
+TEST_F(GameplayDocument, NonFiniteIdleTimesAreSavedAsZeroAndTheDocumentReadsBack) {
+    for (const float played : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        store.SetString("GameplayData", StoredDocument);
+        auto data = Database::LoadGameplayData();
+        data->Initialize(*config, 0);
+        data->LogIdleTime(0, played);  // zone 1 is unlocked and not the one being played
+        Log::Capture capture;
+        ASSERT_TRUE(Database::SaveGameplayData(*data));
+
+        ASSERT_EQ(capture.Lines().size(), 1u) << played;
+        EXPECT_TRUE(capture.Contains("GameplayData: zoneIdleTimes[1]: ")) << capture.Lines()[0];
+        const std::string text = *store.FlushedString("GameplayData");
+        EXPECT_EQ(Json::Value::parse(text).at("zoneIdleTimes"),
+                  Json::Value::parse("[0.0, 0.0, 0.0]"));
+        GameplayData strict;
+        std::string error;
+        ASSERT_TRUE(Json::Read(text, strict, error)) << error;
+        EXPECT_EQ(Json::Write(*Database::LoadGameplayData()), text);
+    }
 }
 
 // Runs one query on a connection of its own, the way another program looking at the file would.
