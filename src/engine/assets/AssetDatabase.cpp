@@ -1,5 +1,7 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include <cctype>
 #include <fstream>
 #include <sstream>

@@ -7,7 +7,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/json/JsonFwd.h"
+
+struct AssetLoad;
 
 // Templates (prefabs) from data/templates/<Name>.json and scenes from data/scenes/<name>.json.
 // Templates are loaded on first use into inert object trees that survive scene loads; scenes

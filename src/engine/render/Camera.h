@@ -6,7 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "engine/render/Frustum.h"
 
 enum class CameraProjection { Orthographic, Perspective };

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 
 // The procedural shapes a MeshRenderer can show. Every shape is centred on its origin except the
 // flat ones (plane, disc, ring, fan), which lie in the XZ plane at y = 0 and face up.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

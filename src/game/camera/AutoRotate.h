@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "game/foundation/TbMonobehavior.h"
 
 enum class RotateAxis { X = 0, Y = 1, Z = 2 };

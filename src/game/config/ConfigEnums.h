@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 
 // The kinds that configuration records are keyed by. They live here because the records are the
 // first code to need them; the items, sites, staff, zoo, progression and services code names the

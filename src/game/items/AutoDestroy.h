@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "game/foundation/TbMonobehavior.h"
 #include "game/items/PoolHelper.h"
 

@@ -1,5 +1,6 @@
 #include "game/items/Item.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineRunner.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "engine/routine/RoutineHandle.h"
 #include "engine/rx/Subject.h"
 #include "game/items/ContainerState.h"

@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 
 class GameObject;
 class Transform;

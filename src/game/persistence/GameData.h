@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/Clock.h"
-#include "engine/json/JsonTypes.h"
+#include "engine/json/JsonTraits.h"
 #include "game/persistence/GameplayScene.h"
 #include "game/persistence/PushNotificationType.h"
 

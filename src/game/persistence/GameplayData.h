@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/json/JsonTypes.h"
+#include "engine/json/JsonTraits.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 #include "game/persistence/SiteStateData.h"
 #include "game/persistence/UnlockState.h"
 #include "game/persistence/UpgradeState.h"

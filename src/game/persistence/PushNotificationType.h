@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonTraits.h"
 
 // The kinds of local notification the game schedules. The settings keep the platform identifier
 // last scheduled for each kind under the member's name.

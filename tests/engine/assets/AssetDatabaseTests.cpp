@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Application.h"
 

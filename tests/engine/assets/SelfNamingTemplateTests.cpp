@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Application.h"
 
