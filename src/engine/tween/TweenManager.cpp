@@ -478,22 +478,36 @@ void TweenManager::Compact() {
     deadCount = 0;
 }
 
-int TweenManager::Kill(const Object* target, bool complete) {
-    if (!target) {
-        Log::Warning("Tweens::Kill: no target given");
-        return 0;
-    }
+bool TweenManager::IsTopLevel(const Record& r) {
+    return r.state == State::Alive && r.parent == NoSlot;
+}
+
+bool TweenManager::AimsAt(const Record& r, const Object* target) {
+    return r.hasTarget && r.target.Get() == target;
+}
+
+// Callbacks of a killed record may create tweens (past `n`, left for the next frame) or kill
+// others, which the state test then skips.
+template <class Match>
+int TweenManager::KillWhere(const Match& match, bool complete) {
     Scope scope(*this);
     int count = 0;
     const size_t n = records.size();
     for (size_t i = 0; i < n; ++i) {
         const Record& r = records[i];
-        if (r.state != State::Alive || r.parent != NoSlot || !r.hasTarget) continue;
-        if (r.target.Get() != target) continue;
+        if (!IsTopLevel(r) || !match(r)) continue;
         ++count;
         KillRecord(i, complete);
     }
     return count;
+}
+
+int TweenManager::Kill(const Object* target, bool complete) {
+    if (!target) {
+        Log::Warning("Tweens::Kill: no target given");
+        return 0;
+    }
+    return KillWhere([target](const Record& r) { return AimsAt(r, target); }, complete);
 }
 
 int TweenManager::Complete(const Object* target) {
@@ -506,36 +520,16 @@ int TweenManager::Complete(const Object* target) {
 
 bool TweenManager::IsTweening(const Object* target) const {
     if (!target) return false;
-    return std::any_of(records.begin(), records.end(), [target](const Record& r) {
-        return r.state == State::Alive && r.parent == NoSlot && r.hasTarget &&
-               r.target.Get() == target;
-    });
+    return std::any_of(records.begin(), records.end(),
+                       [target](const Record& r) { return IsTopLevel(r) && AimsAt(r, target); });
 }
 
 int TweenManager::KillById(int id, bool complete) {
-    Scope scope(*this);
-    int count = 0;
-    const size_t n = records.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Record& r = records[i];
-        if (r.state != State::Alive || r.parent != NoSlot || r.id != id) continue;
-        ++count;
-        KillRecord(i, complete);
-    }
-    return count;
+    return KillWhere([id](const Record& r) { return r.id == id; }, complete);
 }
 
 int TweenManager::KillAll(bool complete) {
-    Scope scope(*this);
-    int count = 0;
-    const size_t n = records.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Record& r = records[i];
-        if (r.state != State::Alive || r.parent != NoSlot) continue;
-        ++count;
-        KillRecord(i, complete);
-    }
-    return count;
+    return KillWhere([](const Record&) { return true; }, complete);
 }
 
 TweenManager::Record* TweenManager::EditableSequence(const Sequence& sequence, const char* what) {

@@ -142,6 +142,14 @@ private:
                      double at, const char* what);
     void AddInterval(const Sequence& sequence, double seconds, bool prepend, const char* what);
 
+    // By-id, by-target and whole-manager control act on live tweens and sequences that are not
+    // nested; by-target ones on those whose target is `target`.
+    static bool IsTopLevel(const Record& r);
+    static bool AimsAt(const Record& r, const Object* target);
+    // Kills (or completes) every live top-level record that `match` accepts; returns how many.
+    template <class Match>
+    int KillWhere(const Match& match, bool complete);
+
     void Compact();
     void Fire(size_t i, std::function<void()> Callbacks::*which);
 

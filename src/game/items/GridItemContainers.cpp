@@ -1,6 +1,9 @@
 #include "game/items/GridItemContainers.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "game/items/MoneyItem.h"
 
 namespace {
 
@@ -19,111 +22,63 @@ void FlyOntoPile(Item* item, const GridLayout& layout, ::Transform* pile, int in
                       });
 }
 
-// Takes the top item off a pile. Items past the visual capacity were switched off on landing;
-// they show again as they leave.
-template <class T>
-Item* TakeTop(std::vector<Ref<T>>& pile, const GridLayout& layout) {
-    const int index = static_cast<int>(pile.size()) - 1;
-    Item* item = pile.back().Get();
-    pile.pop_back();
-    if (item && index >= layout.visualItemCapacity) item->SetVisibility(true);
-    return item;
-}
-
-::Transform* CachedTransform(Ref<::Transform>& cache, const Component& owner) {
-    if (!cache) cache = owner.GetTransform();
-    return cache.Get();
-}
-
 }  // namespace
 
-void GridItemContainer::Awake() {
+void GridPileContainer::Awake() {
     containerTransform = GetTransform();
-    layout.Prepare("GridItemContainer");
+    layout.Prepare(kind);
 }
 
-bool GridItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
+bool GridPileContainer::Admits(const Item* item) const {
+    if (item) return true;
+    Log::Warning(std::string(kind) + ".AddItem: no item given");
+    return false;
+}
+
+bool GridPileContainer::AddItem(Item* item, const ItemMoveOption& option) {
     if (Count() >= Capacity()) return false;
-    if (!item) {
-        Log::Warning("GridItemContainer.AddItem: no item given");
-        return false;
-    }
-    const int index = Count();
-    items.emplace_back(item);
-    FlyOntoPile(item, layout, CachedTransform(containerTransform, *this), index, option);
-    ScheduleStateNotify();
-    return true;
-}
-
-bool GridItemContainer::RemoveItem(Item*& item) {
-    item = nullptr;
-    if (items.empty()) return false;
-    item = TakeTop(items, layout);
-    ScheduleStateNotify();
-    return true;
-}
-
-void MoneyItemContainer::Awake() {
-    containerTransform = GetTransform();
-    layout.Prepare("MoneyItemContainer");
-}
-
-bool MoneyItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
-    if (Count() >= Capacity()) return false;
-    auto* bill = dynamic_cast<MoneyItem*>(item);
-    if (!bill) {
-        Log::Warning("MoneyItemContainer.AddItem: only bills go on a money pile");
-        return false;
-    }
-    const int index = Count();
-    visualItems.emplace_back(bill);
-    FlyOntoPile(bill, layout, CachedTransform(containerTransform, *this), index, option);
-    ScheduleStateNotify();
-    return true;
-}
-
-bool MoneyItemContainer::RemoveItem(Item*& item) {
-    item = nullptr;
-    if (visualItems.empty()) return false;
-    item = TakeTop(visualItems, layout);
-    ScheduleStateNotify();
-    return true;
-}
-
-void CompactGridItemContainer::Awake() {
-    containerTransform = GetTransform();
-    if (visualItemRatio < 1) visualItemRatio = 1;
-    layout.Prepare("CompactGridItemContainer");
-}
-
-bool CompactGridItemContainer::AcceptVisualItem() const {
-    return actualCount % (visualItemRatio < 1 ? 1 : visualItemRatio) == 0;
-}
-
-bool CompactGridItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
-    if (Count() >= Capacity()) return false;
-    if (!item) {
-        Log::Warning("CompactGridItemContainer.AddItem: no item given");
-        return false;
-    }
-    if (AcceptVisualItem()) {
+    if (!Admits(item)) return false;
+    if (ShowsUnit(count)) {
         const int index = VisualItemCount();
-        visualItems.emplace_back(item);
-        FlyOntoPile(item, layout, CachedTransform(containerTransform, *this), index, option);
+        items.emplace_back(item);
+        if (!containerTransform) containerTransform = GetTransform();
+        FlyOntoPile(item, layout, containerTransform.Get(), index, option);
     } else {
         item->DestroyItem(true);
     }
-    ++actualCount;
+    ++count;
     ScheduleStateNotify();
     return true;
 }
 
-bool CompactGridItemContainer::RemoveItem(Item*& item) {
+bool GridPileContainer::RemoveItem(Item*& item) {
     item = nullptr;
-    if (actualCount == 0) return false;
-    const int ratio = visualItemRatio < 1 ? 1 : visualItemRatio;
-    if ((actualCount - 1) % ratio == 0 && !visualItems.empty()) item = TakeTop(visualItems, layout);
-    --actualCount;
+    if (count == 0) return false;
+    if (ShowsUnit(count - 1) && !items.empty()) {
+        // Items past the visual capacity were switched off on landing; they show again as they
+        // leave.
+        const int index = VisualItemCount() - 1;
+        item = items.back().Get();
+        items.pop_back();
+        if (item && index >= layout.visualItemCapacity) item->SetVisibility(true);
+    }
+    --count;
     ScheduleStateNotify();
     return true;
+}
+
+bool MoneyItemContainer::Admits(const Item* item) const {
+    if (dynamic_cast<const MoneyItem*>(item)) return true;
+    Log::Warning("MoneyItemContainer.AddItem: only bills go on a money pile");
+    return false;
+}
+
+void CompactGridItemContainer::Awake() {
+    if (visualItemRatio < 1) visualItemRatio = 1;
+    GridPileContainer::Awake();
+}
+
+bool CompactGridItemContainer::ShowsUnit(int index) const {
+    // The ratio may come unchecked from authored data before Awake.
+    return index % (visualItemRatio < 1 ? 1 : visualItemRatio) == 0;
 }

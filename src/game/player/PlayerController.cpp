@@ -230,16 +230,13 @@ bool PlayerController::HandsFull() const {
 void PlayerController::StartExchange(::ItemContainer* container, ContainerState containerState) {
     if (!HandsEnabled()) return;
     auto& loops = state->ExchangingItemContainerLookup;
-    RoutineHandle handle;
-    if (container->Type == ContainerType::Source && containerState != ContainerState::Empty) {
-        if (loops.count(container) > 0) return;
-        handle = RoutineScheduler::Run(this, TakeLoop(container));
-    } else if (container->Type == ContainerType::Sink && containerState != ContainerState::Full) {
-        if (loops.count(container) > 0) return;
-        handle = RoutineScheduler::Run(this, GiveLoop(container));
-    } else {
-        return;
-    }
+    ExchangeStep step = nullptr;
+    if (container->Type == ContainerType::Source && containerState != ContainerState::Empty)
+        step = &PlayerController::TakeOne;
+    else if (container->Type == ContainerType::Sink && containerState != ContainerState::Full)
+        step = &PlayerController::GiveOne;
+    if (!step || loops.count(container) > 0) return;
+    RoutineHandle handle = RoutineScheduler::Run(this, ExchangeLoop(container, step));
     // A loop that finished in its first step leaves no entry behind.
     if (handle.IsRunning()) loops[container] = handle;
 }
@@ -277,26 +274,14 @@ bool PlayerController::GiveOne(::ItemContainer* sink) {
     return true;
 }
 
-Routine PlayerController::TakeLoop(Ref<::ItemContainer> source) {
-    const float throttle = source.Get() ? source->ItemExchangeThrottleDuration() : 0.0f;
-    if (throttle <= 0.0f) {
-        while (source.Get() && TakeOne(source.Get())) {
-        }
-    } else {
-        while (source.Get() && TakeOne(source.Get())) co_await WaitForSeconds(throttle);
-    }
-    EndLoop(source.Get());
-}
-
-Routine PlayerController::GiveLoop(Ref<::ItemContainer> sink) {
-    const float throttle = sink.Get() ? sink->ItemExchangeThrottleDuration() : 0.0f;
-    if (throttle <= 0.0f) {
-        while (sink.Get() && GiveOne(sink.Get())) {
-        }
-    } else {
-        while (sink.Get() && GiveOne(sink.Get())) co_await WaitForSeconds(throttle);
-    }
-    EndLoop(sink.Get());
+Routine PlayerController::ExchangeLoop(Ref<::ItemContainer> container, ExchangeStep step) {
+    // The entry is keyed by the container as it was: a container destroyed mid-loop reads as
+    // null here and must not leave its entry behind.
+    const ::ItemContainer* key = container.Get();
+    const float throttle = key ? container->ItemExchangeThrottleDuration() : 0.0f;
+    while (container.Get() && (this->*step)(container.Get()))
+        if (throttle > 0.0f) co_await WaitForSeconds(throttle);
+    EndLoop(key);
 }
 
 void PlayerController::AddMoney(int amount) {

@@ -13,13 +13,13 @@
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/items/ItemContainer.h"
 #include "game/items/MoneyCollection.h"
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/regions/IRegionPayer.h"
 #include "game/regions/InteractRegion.h"
+#include "game/world/GameplayInterfaces.h"
 
 class Item;
 class MoneyItem;
@@ -157,8 +157,11 @@ private:
                         std::function<void()> onLanded);
     static void AddMoney(int amount);
 
-    Routine TakeLoop(Ref<::ItemContainer> source);
-    Routine GiveLoop(Ref<::ItemContainer> sink);
+    // One move between the hands and a container (TakeOne or GiveOne); false ends the loop.
+    using ExchangeStep = bool (PlayerController::*)(::ItemContainer*);
+    // Repeats `step` until it fails, waiting the container's throttle between steps when it has
+    // one.
+    Routine ExchangeLoop(Ref<::ItemContainer> container, ExchangeStep step);
     Routine MoneyLoop(Ref<::ItemContainer> pile, const InteractRegion* region);
 
     float movementSpeedMultiplierBias = 1.0f;

@@ -201,6 +201,38 @@ TEST_F(PlayerExchange, LeavingMidLoopStopsItAndASecondEnterIsIgnored) {
     EXPECT_EQ(source->Count(), 5);
 }
 
+// The loop's entry is what keeps a second loop from starting for the same container, so a
+// container destroyed mid-loop must not leave it behind: another container could later be made
+// at the same address.
+TEST_F(PlayerExchange, AContainerDestroyedMidLoopLeavesNoEntry) {
+    struct Case {
+        const char* Name;
+        ContainerType Type;
+        int SiteItems;
+        int HandItems;
+    };
+    const Case cases[] = {{"take", ContainerType::Source, 6, 0},
+                          {"give", ContainerType::Sink, 0, 3}};
+    MakePlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < c.HandItems; ++i) hands->AddItem(MakeItem(ItemType::Grass));
+        GridItemContainer* site = MakeGrid(c.Type, ItemType::Grass, 9, c.SiteItems, 0.2f);
+        ItemContainerInteractRegion* region = MakeRegion(site);
+        Frames(2);
+        player->OnTriggerEnter(VolumeOf(region));
+        ASSERT_TRUE(player->IsExchanging(site));
+        const ItemContainer* key = site;
+        Object::Destroy(site->GetGameObject());
+        Seconds(0.3f);
+        EXPECT_FALSE(player->IsExchanging(key));
+        player->OnTriggerExit(VolumeOf(region));
+        Item* out = nullptr;
+        while (hands->RemoveItem(out)) {
+        }
+    }
+}
+
 TEST_F(PlayerExchange, ThiefModeLeavesTrackedRegionsAndIgnoresNewOnes) {
     MakePlayer();
     GridItemContainer* source = MakeGrid(ContainerType::Source, ItemType::Grass, 9, 6, 0.2f);
