@@ -14,8 +14,8 @@ class Rigidbody;
 // A volume attached to a game object. It follows its transform's world pose (position,
 // rotation and lossy scale) and takes part in contacts while it is enabled and its object
 // active. Trigger volumes report contacts; solid boxes also block the character mover.
-// Contacts are reported only where one side is moving (a Rigidbody on the collider's object or
-// an ancestor, or a CharacterMover) and one side is a trigger. The other
+// Contacts are reported only where one side is moving (a Rigidbody or a NavAgent on the
+// collider's object or an ancestor, or a CharacterMover) and one side is a trigger. The other
 // side's tag is the tag of its game object (Tag(), CompareTag()).
 class Collider : public Component {
 public:

@@ -7,7 +7,7 @@ class PhysicsWorld;
 
 // Marks an object as a moving body for trigger contacts while it is held: the colliders of the
 // object and of its descendants are then tested as moving. Components that move their object
-// (Rigidbody) keep one as a PerInstance member and hold it while they are enabled.
+// (Rigidbody, NavAgent) keep one as a PerInstance member and hold it while they are enabled.
 class MovingBody {
 public:
     MovingBody() = default;

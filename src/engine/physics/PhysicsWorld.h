@@ -100,7 +100,7 @@ private:
         int32_t FirstCellZ = 0;
         uint64_t Id = 0;
         const GameObject* Owner = nullptr;
-        // The object of the Rigidbody or mover it moves with, or null; worked out again
+        // The object of the Rigidbody, agent or mover it moves with, or null; worked out again
         // when the bodies or (unless it is the collider's own object) the hierarchy change.
         const GameObject* Body = nullptr;
         Place Where = Place::None;
