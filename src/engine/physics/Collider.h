@@ -46,13 +46,14 @@ protected:
     virtual bool MovesByItself() const { return false; }
 
     struct ShapeCache {
-        WorldShape Shape;
-        Aabb Bounds;
+        // What the shape was made from, first: the check reads only these.
         uint64_t TransformVersion = 0;
         glm::vec3 Center{0.0f};
         glm::vec4 Dimensions{0.0f};
         // Counts the times the shape was made; 0 before the first.
         uint64_t Stamp = 0;
+        Aabb Bounds;
+        WorldShape Shape;
     };
     const ShapeCache& UpdatedShape() const { return UpdatedShape(GetTransform()); }
     // The same for callers that keep the collider's transform at hand. Most volumes never move,

@@ -284,6 +284,13 @@ void PhysicsWorld::SortFound() {
     // Two counting passes over the creation ranks, by the second side and then, keeping that
     // order, by the first: a handful of passes over arrays as long as the volumes, where a
     // comparison sort of many contacts took longer than finding them.
+    if (found.size() < 32) {
+        // A few, as in most steps: sorting them directly is cheaper than counting ranks.
+        std::sort(found.begin(), found.end(), [](const Pair& a, const Pair& b) {
+            return KeyLess(a.First, a.Second, b.First, b.Second);
+        });
+        return;
+    }
     const size_t n = slotsById.size();
     for (const bool bySecond : {true, false}) {
         rankCounts.assign(n + 1, 0);
@@ -296,10 +303,14 @@ void PhysicsWorld::SortFound() {
 }
 
 void PhysicsWorld::FindPairs() {
-    moving.Clear();
-    for (uint32_t m : movingNow)
-        if (hot[m].Where == Place::Moving) moving.Add(m, proxies[m].Cells);
-    moving.Build();
+    // A lone moving volume (the player in a quiet zone) has no moving partner to look up.
+    const bool movingPairs = movingNow.size() > 1;
+    if (movingPairs) {
+        moving.Clear();
+        for (uint32_t m : movingNow)
+            if (hot[m].Where == Place::Moving) moving.Add(m, proxies[m].Cells);
+        moving.Build();
+    }
 
     found.clear();
     for (uint32_t m : movingNow) {
@@ -319,9 +330,10 @@ void PhysicsWorld::FindPairs() {
                 for (int32_t x = cells.MinX; x <= cells.MaxX; ++x) {
                     for (uint32_t o : grid.At(x, z))
                         if (firstMeeting(hot[o], x, z)) TestPair(m, o);
-                    moving.ForEach(x, z, [&](uint32_t o) {
-                        if (hot[o].Id > hm.Id && firstMeeting(hot[o], x, z)) TestPair(m, o);
-                    });
+                    if (movingPairs)
+                        moving.ForEach(x, z, [&](uint32_t o) {
+                            if (hot[o].Id > hm.Id && firstMeeting(hot[o], x, z)) TestPair(m, o);
+                        });
                 }
             // Large moving volumes have the ones in cells tested here.
             for (uint32_t o : large)
