@@ -89,7 +89,7 @@ void BuildMap(int regions, int movers, float side = 100.0f) {
 void RunContactSteps(benchmark::State& state, Application& app) {
     app.Frame();
     PhysicsWorld* physics = PhysicsWorld::Current();
-    // Warm: walkers have crossed many cells, and the cells their most crowded moments.
+    // Warm: the working lists have grown to what the crowd needs.
     for (int i = 0; i < 600; ++i) app.Frame();
     long stepAllocations = 0;
     long steps = 0;
