@@ -110,7 +110,11 @@ void PhysicsWorld::Unregister(Collider* collider, bool ownSideHears) {
     const size_t base = endedStack.size();
     std::erase_if(contacts, [&](Contact& c) {
         if (c.First != id && c.Second != id) return false;
-        endedStack.push_back(std::move(c));
+        // One that was never entered ends unheard.
+        if (c.Entered)
+            endedStack.push_back(std::move(c));
+        else
+            --pending;
         return true;
     });
     // A quitting game is going away as a whole; nobody needs to hear about it piece by piece.
@@ -178,12 +182,13 @@ void MovingBody::Release() {
     object = nullptr;
 }
 
-size_t PhysicsWorld::Find(uint64_t first, uint64_t second) const {
+size_t PhysicsWorld::Find(uint64_t first, uint64_t second, bool alsoPending) const {
     auto it = std::lower_bound(contacts.begin(), contacts.end(), std::make_pair(first, second),
                                [](const Contact& c, const std::pair<uint64_t, uint64_t>& key) {
                                    return KeyLess(c.First, c.Second, key.first, key.second);
                                });
-    if (it != contacts.end() && it->First == first && it->Second == second)
+    if (it != contacts.end() && it->First == first && it->Second == second &&
+        (it->Entered || alsoPending))
         return size_t(it - contacts.begin());
     return contacts.size();
 }
@@ -193,14 +198,6 @@ bool PhysicsWorld::AreTouching(const Collider* a, const Collider* b) const {
     const uint64_t x = a->InstanceId();
     const uint64_t y = b->InstanceId();
     return Find(std::min(x, y), std::max(x, y)) < contacts.size();
-}
-
-void PhysicsWorld::Insert(Contact contact) {
-    auto it = std::lower_bound(contacts.begin(), contacts.end(), contact,
-                               [](const Contact& a, const Contact& b) {
-                                   return KeyLess(a.First, a.Second, b.First, b.Second);
-                               });
-    contacts.insert(it, std::move(contact));
 }
 
 // --- filing ------------------------------------------------------------------------------------
@@ -353,7 +350,9 @@ void PhysicsWorld::Step() {
     Refresh();
     FindPairs();
 
-    kept.clear();
+    // One pass over the old contacts and the sorted pairs found: the ones gone are set aside,
+    // the new ones join at once but wait for their turn to be entered.
+    merged.clear();
     ended.clear();
     began.clear();
     size_t i = 0;
@@ -366,28 +365,36 @@ void PhysicsWorld::Step() {
         } else if (i == contacts.size() || KeyLess(found[j].First, found[j].Second,
                                                    contacts[i].First, contacts[i].Second)) {
             const Pair& f = found[j++];
-            began.push_back({f.First, f.Second, Ref<Collider>(proxies[f.SlotA].Volume),
-                             Ref<Collider>(proxies[f.SlotB].Volume)});
+            merged.push_back({f.First, f.Second, Ref<Collider>(proxies[f.SlotA].Volume),
+                              Ref<Collider>(proxies[f.SlotB].Volume), false});
+            began.emplace_back(f.First, f.Second);
         } else {
-            kept.push_back(std::move(contacts[i++]));
+            merged.push_back(std::move(contacts[i++]));
             ++j;
         }
     }
-    contacts.swap(kept);
-    kept.clear();
+    contacts.swap(merged);
+    merged.clear();
     found.clear();
+    pending = began.size();
 
     for (const Contact& c : ended) End(c, nullptr);
-    for (Contact& c : began) {
-        Collider* a = c.A.Get();
-        Collider* b = c.B.Get();
-        // A call made for an earlier pair may have switched either side off since.
-        if (!a || !b || !IsRegistered(a) || !IsRegistered(b) ||
-            Find(c.First, c.Second) < contacts.size())
+    for (const auto& [first, second] : began) {
+        // A call made for an earlier pair may have switched either side off since, which
+        // took the waiting contact away with it.
+        const size_t k = Find(first, second, true);
+        if (k == contacts.size() || contacts[k].Entered) continue;
+        Collider* a = contacts[k].A.Get();
+        Collider* b = contacts[k].B.Get();
+        if (!a || !b || !IsRegistered(a) || !IsRegistered(b)) {
+            contacts.erase(contacts.begin() + std::ptrdiff_t(k));
+            --pending;
             continue;
-        enteringFirst = c.First;
-        enteringSecond = c.Second;
-        Insert(std::move(c));
+        }
+        contacts[k].Entered = true;
+        --pending;
+        enteringFirst = first;
+        enteringSecond = second;
         Notify(true, a, b);
         Notify(true, b, a);
         enteringFirst = enteringSecond = 0;

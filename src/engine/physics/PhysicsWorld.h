@@ -53,7 +53,7 @@ public:
     // The enabled colliders, in creation order.
     std::vector<Collider*> Colliders() const;
     bool AreTouching(const Collider* a, const Collider* b) const;
-    size_t ContactCount() const { return contacts.size(); }
+    size_t ContactCount() const { return contacts.size() - pending; }
 
     // An optional rectangle on the ground (x, z) that character movers stay inside, on top of
     // the floors they stand on.
@@ -88,6 +88,8 @@ private:
         uint64_t Second = 0;
         Ref<Collider> A;  // the collider with id First
         Ref<Collider> B;
+        // False from the moment a step finds it until its enter calls begin.
+        bool Entered = true;
     };
     // Grid: a still volume on the grid. Moving: a moving one filed anew every step. Large:
     // either, too large for cells.
@@ -141,9 +143,10 @@ private:
     void Renumber(size_t from);
     // `m` is an active moving volume, `o` any other; both slots.
     void TestPair(uint32_t m, uint32_t o);
-    size_t Find(uint64_t first, uint64_t second) const;
+    // The index of the pair among the contacts, or contacts.size(); those not entered yet
+    // count only when asked for.
+    size_t Find(uint64_t first, uint64_t second, bool alsoPending = false) const;
     bool IsRegistered(const Collider* collider) const;
-    void Insert(Contact contact);
     // Calls the enter or exit hook on the listeners of `self` about `other`.
     void Notify(bool enter, Collider* self, Collider* other);
     void End(const Contact& contact, const Collider* silent);
@@ -161,6 +164,7 @@ private:
     std::unordered_map<const GameObject*, int> bodies;  // enabled Rigidbodies and movers per object
     uint64_t bodiesEpoch = 1;                           // counts changes of `bodies`
     std::vector<Contact> contacts;                      // sorted by (First, Second)
+    size_t pending = 0;                                 // of them not entered yet
     // The contact whose enter calls are being made; if it ends meanwhile, its exit calls wait
     // until everyone has heard the enter.
     uint64_t enteringFirst = 0;
@@ -177,9 +181,9 @@ private:
     std::vector<Pair> found;
     std::vector<Pair> sorting;
     std::vector<uint32_t> rankCounts;
-    std::vector<Contact> kept;
+    std::vector<Contact> merged;
     std::vector<Contact> ended;
-    std::vector<Contact> began;
+    std::vector<std::pair<uint64_t, uint64_t>> began;
     std::vector<DeferredExit> exitsDue;
     std::vector<Contact> endedStack;
     std::vector<Ref<Component>> listenerStack;

@@ -223,6 +223,36 @@ TEST_F(ContactGrid, ManyContactsBeginningInOneStepAreHeardInCreationOrder) {
                      "first:Enter:b", "b:Enter:first", "second:Enter:b", "b:Enter:second"}));
 }
 
+// On an exit call, notes how many contacts the physics has and switches another volume off.
+class SwitchOnExit : public Component {
+public:
+    Collider* Target = nullptr;
+    size_t ContactsSeen = 99;
+    void OnTriggerExit(Collider*) override {
+        ContactsSeen = PhysicsWorld::Current()->ContactCount();
+        Target->SetEnabled(false);
+    }
+};
+
+TEST_F(ContactGrid, AContactAboutToBeginIsDroppedUnheardWhenAnExitCallSwitchesItsSideOff) {
+    BoxCollider* left = Region("left", {0, 0, 0}, {2, 2, 2});
+    BoxCollider* right = Region("right", {20, 0, 0}, {2, 2, 2});
+    GameObject* walker = Walker("walker", {0, 0, 0});
+    FrameAndTake();
+    auto* switcher = left->GetGameObject()->AddComponent<SwitchOnExit>();
+    switcher->Target = right;
+    // One step ends the contact with the left region and finds the one with the right, whose
+    // enter calls come after the exit calls.
+    walker->GetTransform()->SetPosition({20, 0, 0});
+    EXPECT_EQ(FrameAndTake(), (Lines{"left:Exit:walker", "walker:Exit:left"}));
+    EXPECT_EQ(switcher->ContactsSeen, 0u);
+    EXPECT_EQ(PhysicsWorld::Current()->ContactCount(), 0u);
+    EXPECT_FALSE(
+        PhysicsWorld::Current()->AreTouching(walker->GetComponent<SphereCollider>(), right));
+    right->SetEnabled(true);
+    EXPECT_EQ(FrameAndTake(), (Lines{"right:Enter:walker", "walker:Enter:right"}));
+}
+
 // Random scenes checked against every pair tested by hand, frame after frame.
 TEST_F(ContactGrid, ContactsAreExactlyThePairsThatTouch) {
     RandomGenerator random(11);
