@@ -97,7 +97,7 @@ void PhysicsWorld::Unregister(Collider* collider, bool ownSideHears) {
     const auto at = it - colliderIds.begin();
     const uint32_t slot = slotsById[size_t(at)];
     Unfile(slot);
-    proxies[slot].Volume.Reset();
+    proxies[slot].Volume = nullptr;
     proxies[slot].Footprint = {};
     freeSlots.push_back(slot);
     colliderIds.erase(it);
@@ -143,8 +143,7 @@ bool PhysicsWorld::IsRegistered(const Collider* collider) const {
 std::vector<Collider*> PhysicsWorld::Colliders() const {
     std::vector<Collider*> out;
     out.reserve(slotsById.size());
-    for (uint32_t slot : slotsById)
-        if (Collider* c = proxies[slot].Volume.Get()) out.push_back(c);
+    for (uint32_t slot : slotsById) out.push_back(proxies[slot].Volume);
     return out;
 }
 
@@ -207,11 +206,7 @@ void PhysicsWorld::Refresh() {
     for (uint32_t slot : slotsById) {
         Proxy& p = proxies[slot];
         Hot& h = hot[slot];
-        const Collider* c = p.Volume.Get();
-        if (!c) {
-            Unfile(slot);
-            continue;
-        }
+        const Collider* c = p.Volume;
         const Collider::ShapeCache& shape = c->UpdatedShape(p.Pose);
         const bool reshaped = shape.Stamp != p.ShapeStamp;
         // A body on the collider's own object stays its body wherever the object is hung.
@@ -240,9 +235,10 @@ void PhysicsWorld::File(uint32_t slot, bool moves) {
     SpatialGrid::Cells cells;
     const bool small = SpatialGrid::Cover(h.Bounds, cells);
     const Place want = !small ? Place::Large : moves ? Place::Moving : Place::Grid;
-    if (want != h.Where || (want == Place::Grid && cells != p.Cells)) {
+    // The grid keeps bounds with each entry, so a still volume that moved at all is filed anew.
+    if (want != h.Where || want == Place::Grid) {
         Unfile(slot);
-        if (want == Place::Grid) grid.Insert(slot, cells);
+        if (want == Place::Grid) grid.Insert(SpatialGrid::EntryOf(slot, h.Bounds, cells), cells);
         if (want == Place::Large) large.push_back(slot);
         h.Where = want;
     }
@@ -265,9 +261,9 @@ void PhysicsWorld::TestPair(uint32_t m, uint32_t o) {
     const Hot& ho = hot[o];
     if (hm.Owner == ho.Owner || hm.Body == ho.Body) return;  // hm.Body is never null
     if (!hm.Bounds.Overlaps(ho.Bounds)) return;
-    Collider* a = proxies[m].Volume.Get();
-    Collider* b = proxies[o].Volume.Get();
-    if (!a || !b || (!a->IsTrigger && !b->IsTrigger)) return;
+    Collider* a = proxies[m].Volume;
+    Collider* b = proxies[o].Volume;
+    if (!a->IsTrigger && !b->IsTrigger) return;
     if (!ho.Body && !b->IsActiveAndEnabled()) return;
     // Both shapes were brought up to date by the refresh that began this step.
     if (!Shapes::Overlap(a->shape->Shape, b->shape->Shape)) return;
@@ -305,17 +301,20 @@ void PhysicsWorld::FindPairs() {
     if (movingPairs) {
         moving.Clear();
         for (uint32_t m : movingNow)
-            if (hot[m].Where == Place::Moving) moving.Add(m, proxies[m].Cells);
+            if (hot[m].Where == Place::Moving)
+                moving.Add(SpatialGrid::EntryOf(m, hot[m].Bounds, proxies[m].Cells),
+                           proxies[m].Cells);
         moving.Build();
     }
 
     found.clear();
     for (uint32_t m : movingNow) {
         const Hot& hm = hot[m];
-        // Two volumes that share several cells meet only in the first of them.
-        auto firstMeeting = [&hm](const Hot& ho, int32_t x, int32_t z) {
-            return std::max(hm.FirstCellX, ho.FirstCellX) == x &&
-                   std::max(hm.FirstCellZ, ho.FirstCellZ) == z;
+        // Two volumes that share several cells meet only in the first of them, and most of
+        // those met there are passed over by their bounds on the ground alone.
+        auto worthTesting = [&hm](const SpatialGrid::Entry& e, int32_t x, int32_t z) {
+            return std::max(hm.FirstCellX, e.FirstX) == x &&
+                   std::max(hm.FirstCellZ, e.FirstZ) == z && e.Overlaps(hm.Bounds);
         };
         // Still volumes are only ever tested against moving ones, so the many regions and walls
         // of a map cost nothing against each other; each pair of moving volumes is taken from
@@ -325,11 +324,12 @@ void PhysicsWorld::FindPairs() {
             const SpatialGrid::Cells& cells = proxies[m].Cells;
             for (int32_t z = cells.MinZ; z <= cells.MaxZ; ++z)
                 for (int32_t x = cells.MinX; x <= cells.MaxX; ++x) {
-                    for (uint32_t o : grid.At(x, z))
-                        if (firstMeeting(hot[o], x, z)) TestPair(m, o);
+                    for (const SpatialGrid::Entry& e : grid.At(x, z))
+                        if (worthTesting(e, x, z)) TestPair(m, e.Item);
                     if (movingPairs)
-                        moving.ForEach(x, z, [&](uint32_t o) {
-                            if (hot[o].Id > hm.Id && firstMeeting(hot[o], x, z)) TestPair(m, o);
+                        moving.ForEach(x, z, [&](const SpatialGrid::Entry& e) {
+                            if (worthTesting(e, x, z) && hot[e.Item].Id > hm.Id)
+                                TestPair(m, e.Item);
                         });
                 }
             // Large moving volumes have the ones in cells tested here.
@@ -449,17 +449,15 @@ std::span<const PhysicsWorld::SolidBox> PhysicsWorld::SolidBoxesNear(const glm::
         if (!h.Box || h.Body) return;
         const Aabb& b = h.Bounds;
         if (b.Max.x < min.x || b.Min.x > max.x || b.Max.z < min.y || b.Min.z > max.y) return;
-        const Collider* c = proxies[slot].Volume.Get();
-        if (c && !c->IsTrigger) nearSlots.push_back(slot);
+        if (!proxies[slot].Volume->IsTrigger) nearSlots.push_back(slot);
     };
     SpatialGrid::Cells area;
     if (SpatialGrid::Cover(min, max, area)) {
         for (int32_t z = area.MinZ; z <= area.MaxZ; ++z)
             for (int32_t x = area.MinX; x <= area.MaxX; ++x)
-                for (uint32_t slot : grid.At(x, z))
-                    if (std::max(area.MinX, hot[slot].FirstCellX) == x &&
-                        std::max(area.MinZ, hot[slot].FirstCellZ) == z)
-                        consider(slot);
+                for (const SpatialGrid::Entry& e : grid.At(x, z))
+                    if (std::max(area.MinX, e.FirstX) == x && std::max(area.MinZ, e.FirstZ) == z)
+                        consider(e.Item);
         for (uint32_t slot : large) consider(slot);
     } else {
         for (uint32_t slot : slotsById)
@@ -472,7 +470,7 @@ std::span<const PhysicsWorld::SolidBox> PhysicsWorld::SolidBoxesNear(const glm::
     for (uint32_t slot : nearSlots) {
         Proxy& p = proxies[slot];
         if (p.FootprintStamp != p.ShapeStamp) {
-            p.Footprint = Footprint(p.Volume.Get()->shape->Shape);
+            p.Footprint = Footprint(p.Volume->shape->Shape);
             p.FootprintStamp = p.ShapeStamp;
         }
         nearBoxes.push_back({hot[slot].Bounds.Min.y, hot[slot].Bounds.Max.y, &p.Footprint});

@@ -112,7 +112,9 @@ private:
     // The rest of what the physics knows of one registered collider. Both live in a slot that
     // stays put while the collider is registered, so the grid can file slot numbers.
     struct Proxy {
-        Ref<Collider> Volume;
+        // A registered collider is alive: every way a collider goes switches it off first,
+        // which unregisters it. The step reads this for every volume, so no safe reference.
+        Collider* Volume = nullptr;
         const Transform* Pose = nullptr;  // the collider's, kept at hand
         uint64_t BodyEpoch = 0;
         uint64_t ShapeStamp = 0;  // of the collider's cached shape when it was filed

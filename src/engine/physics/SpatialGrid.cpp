@@ -29,7 +29,7 @@ void SpatialGrid::Grow() {
     }
 }
 
-std::vector<uint32_t>& SpatialGrid::ListAt(int32_t x, int32_t z) {
+std::vector<SpatialGrid::Entry>& SpatialGrid::ListAt(int32_t x, int32_t z) {
     if ((lists.size() + 1) * 2 > slots.size()) Grow();
     const uint64_t key = KeyOf(x, z);
     const size_t mask = slots.size() - 1;
@@ -42,7 +42,7 @@ std::vector<uint32_t>& SpatialGrid::ListAt(int32_t x, int32_t z) {
     return lists[slots[i].List];
 }
 
-std::span<const uint32_t> SpatialGrid::At(int32_t x, int32_t z) const {
+std::span<const SpatialGrid::Entry> SpatialGrid::At(int32_t x, int32_t z) const {
     if (slots.empty()) return {};
     const uint64_t key = KeyOf(x, z);
     const size_t mask = slots.size() - 1;
@@ -51,17 +51,17 @@ std::span<const uint32_t> SpatialGrid::At(int32_t x, int32_t z) const {
     return {};
 }
 
-void SpatialGrid::Insert(uint32_t item, const Cells& cells) {
+void SpatialGrid::Insert(const Entry& entry, const Cells& cells) {
     for (int32_t z = cells.MinZ; z <= cells.MaxZ; ++z)
-        for (int32_t x = cells.MinX; x <= cells.MaxX; ++x) ListAt(x, z).push_back(item);
+        for (int32_t x = cells.MinX; x <= cells.MaxX; ++x) ListAt(x, z).push_back(entry);
 }
 
 void SpatialGrid::Remove(uint32_t item, const Cells& cells) {
     for (int32_t z = cells.MinZ; z <= cells.MaxZ; ++z)
         for (int32_t x = cells.MinX; x <= cells.MaxX; ++x) {
-            std::vector<uint32_t>& list = ListAt(x, z);
+            std::vector<Entry>& list = ListAt(x, z);
             for (size_t i = 0; i < list.size(); ++i)
-                if (list[i] == item) {
+                if (list[i].Item == item) {
                     list[i] = list.back();
                     list.pop_back();
                     break;
@@ -69,10 +69,10 @@ void SpatialGrid::Remove(uint32_t item, const Cells& cells) {
         }
 }
 
-void SpatialSnapshot::Add(uint32_t item, const SpatialGrid::Cells& cells) {
+void SpatialSnapshot::Add(const SpatialGrid::Entry& entry, const SpatialGrid::Cells& cells) {
     for (int32_t z = cells.MinZ; z <= cells.MaxZ; ++z)
         for (int32_t x = cells.MinX; x <= cells.MaxX; ++x)
-            added.push_back({SpatialGrid::KeyOf(x, z), item});
+            added.push_back({SpatialGrid::KeyOf(x, z), entry});
 }
 
 void SpatialSnapshot::Build() {

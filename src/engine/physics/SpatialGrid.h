@@ -41,11 +41,31 @@ public:
         return bits ? size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits)) : 0;
     }
 
-    void Insert(uint32_t item, const Cells& cells);
+    // An item as filed: with its bounds on the ground and its first cell, so that a search
+    // can pass over most of what it meets without looking the item up.
+    struct Entry {
+        uint32_t Item = 0;
+        int32_t FirstX = 0;
+        int32_t FirstZ = 0;
+        glm::vec2 Min{0.0f};
+        glm::vec2 Max{0.0f};
+        bool Overlaps(const Aabb& b) const {
+            return Min.x <= b.Max.x && b.Min.x <= Max.x && Min.y <= b.Max.z && b.Min.z <= Max.y;
+        }
+    };
+    static Entry EntryOf(uint32_t item, const Aabb& bounds, const Cells& cells) {
+        return {item,
+                cells.MinX,
+                cells.MinZ,
+                {bounds.Min.x, bounds.Min.z},
+                {bounds.Max.x, bounds.Max.z}};
+    }
+
+    void Insert(const Entry& entry, const Cells& cells);
     // The item must have been inserted with the same cells.
     void Remove(uint32_t item, const Cells& cells);
     // The items filed under one cell, in no particular order.
-    std::span<const uint32_t> At(int32_t x, int32_t z) const;
+    std::span<const Entry> At(int32_t x, int32_t z) const;
 
 private:
     static constexpr uint32_t NoList = UINT32_MAX;
@@ -53,12 +73,12 @@ private:
         uint64_t Key = 0;
         uint32_t List = NoList;
     };
-    std::vector<uint32_t>& ListAt(int32_t x, int32_t z);
+    std::vector<Entry>& ListAt(int32_t x, int32_t z);
     void Grow();
 
     std::vector<Slot> slots;  // open addressing, a power of two long
     int bits = 0;             // log2 of the slots
-    std::vector<std::vector<uint32_t>> lists;
+    std::vector<std::vector<Entry>> lists;
 };
 
 // Items filed by cell all at once, for volumes that move every step: filling it anew is one
@@ -67,23 +87,23 @@ private:
 class SpatialSnapshot {
 public:
     void Clear() { added.clear(); }
-    void Add(uint32_t item, const SpatialGrid::Cells& cells);
+    void Add(const SpatialGrid::Entry& entry, const SpatialGrid::Cells& cells);
     // Files what was added since Clear; until then ForEach sees the previous filing.
     void Build();
-    // Calls f(item) for every item filed under the cell.
+    // Calls f(entry) for every item filed under the cell.
     template <class F>
     void ForEach(int32_t x, int32_t z, F&& f) const {
         if (starts.empty()) return;
         const uint64_t key = SpatialGrid::KeyOf(x, z);
         const size_t bucket = SpatialGrid::HashOf(key, bits);
         for (uint32_t i = starts[bucket]; i < starts[bucket + 1]; ++i)
-            if (filed[i].Key == key) f(filed[i].Item);
+            if (filed[i].Key == key) f(filed[i].Filed);
     }
 
 private:
     struct Entry {
         uint64_t Key;
-        uint32_t Item;
+        SpatialGrid::Entry Filed;
     };
     std::vector<Entry> added;
     std::vector<Entry> filed;       // by bucket
