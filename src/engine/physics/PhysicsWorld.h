@@ -21,7 +21,8 @@ class Transform;
 // The contacts between the volumes of one application. It is made on first use and runs in
 // step 4 of every frame, where it finds which pairs began or stopped touching since the last
 // frame and calls OnTriggerEnter(other) / OnTriggerExit(other) on every enabled component of
-// both objects (and of the objects carrying their Rigidbody, when that is another object).
+// both objects (and of the objects carrying their Rigidbody or NavAgent, when that is another
+// object).
 //
 // Order: ended contacts first, then new ones, each by the creation order of the pair's
 // colliders; within a pair, the older collider's side hears first.
@@ -33,8 +34,8 @@ class Transform;
 // by one of its own enter calls still finishes its enter calls first, so every listener hears
 // enter before exit. Once the application is quitting, switch-offs end contacts silently.
 //
-// Volumes are filed on a grid over the ground, still ones and moving ones apart, and filed
-// again only when their shape changed; only moving volumes look for partners, and only in the
+// Still volumes are kept on a grid over the ground and filed again only when their shape
+// changes; moving ones are filed afresh every step, and only they look for partners, in the
 // cells they cover.
 class PhysicsWorld {
 public:
