@@ -20,7 +20,10 @@ Transform::~Transform() = default;
 void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants, so the walk can stop at the first one.
     if (worldDirty) return;
+    // Only reading the matrix makes a transform clean again, so every change after a read
+    // passes through here.
     worldDirty = true;
+    ++worldVersion;
     for (Transform* child : children) child->MarkDirty();
 }
 

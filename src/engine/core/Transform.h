@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
     const glm::mat4& LocalToWorldMatrix() const;
+    // Counts up whenever the world pose may have changed (its own, a parent's, a new parent), so
+    // a cache of something made from the world matrix can tell when to make it again.
+    uint64_t WorldVersion() const { return worldVersion; }
     glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -78,4 +82,5 @@ private:
     std::vector<Transform*> children;
     mutable glm::mat4 localToWorld{1.0f};
     mutable bool worldDirty = true;
+    uint64_t worldVersion = 0;
 };

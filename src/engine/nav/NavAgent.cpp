@@ -35,10 +35,12 @@ NavAgent::~NavAgent() {
 
 void NavAgent::OnEnable() {
     navEnabled = true;
+    body->Hold(GetGameObject());
     if (NavSurface* found = NavSurface::Find(GetGameObject()->GetWorld())) found->Attach(this);
 }
 
 void NavAgent::OnDisable() {
+    body->Release();
     if (surface) surface->Detach(this);
     navEnabled = false;
     travel = Travel::None;

@@ -3,13 +3,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/physics/MovingBody.h"
 
 class NavSurface;
 
 // A figure that walks the navigation surface. While enabled it is one agent of the surface's
 // crowd; each frame (step 4) the surface moves it and its transform follows: position from the
 // crowd, facing turned toward its velocity. Disabled, it leaves the crowd and its transform is
-// left where it was.
+// left where it was. While enabled it is also a moving body for trigger contacts, as a
+// Rigidbody would be, so two agents' volumes meet each other.
 //
 // Arrival: once the walking distance left (2D, to the end of the path) is within the stopping
 // distance, the move ends: no path, velocity zero, RemainingDistance frozen at the distance
@@ -122,4 +124,5 @@ private:
     // Where the agent last put its transform; a different position means somebody moved it.
     glm::vec3 syncedPosition{0.0f};
     bool offSurfaceWarned = false;
+    PerInstance<MovingBody> body;
 };

@@ -16,26 +16,12 @@ namespace {
 // The gap kept between the mover and what stopped it, so the next move starts clear of it.
 constexpr float ContactOffset = 1e-3f;
 
-struct Surroundings {
-    std::vector<ConvexPolygon> Blockers;
-    std::vector<ConvexPolygon> Floors;
-    std::vector<float> FloorTops;
-    std::optional<ConvexPolygon> Bounds;
-};
-
-ConvexPolygon Footprint(const WorldShape& box) {
-    const auto corners = box.Corners();
-    glm::vec2 points[8];
-    for (size_t i = 0; i < 8; ++i) points[i] = Ground(corners[i]);
-    return ConvexPolygon::Hull(points);
-}
-
-bool Depenetrate(const std::vector<ConvexPolygon>& blockers, float radius, glm::vec2& p) {
+bool Depenetrate(const std::vector<const ConvexPolygon*>& blockers, float radius, glm::vec2& p) {
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
-        for (const ConvexPolygon& b : blockers) {
+        for (const ConvexPolygon* b : blockers) {
             glm::vec2 away;
-            const float distance = b.SignedDistance(p, &away);
+            const float distance = b->SignedDistance(p, &away);
             if (distance < radius - 1e-4f) {
                 p += away * (radius - distance + ContactOffset);
                 moved = true;
@@ -46,9 +32,9 @@ bool Depenetrate(const std::vector<ConvexPolygon>& blockers, float radius, glm::
     return false;
 }
 
-bool OnAny(const std::vector<ConvexPolygon>& polygons, const glm::vec2& p) {
-    for (const ConvexPolygon& poly : polygons)
-        if (poly.Contains(p)) return true;
+bool OnAny(const std::vector<const ConvexPolygon*>& polygons, const glm::vec2& p) {
+    for (const ConvexPolygon* poly : polygons)
+        if (poly->Contains(p)) return true;
     return false;
 }
 
@@ -80,37 +66,41 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
     glm::vec2 d = Ground(displacement);
     const float reach = glm::length(d) + radius + 0.01f;
 
-    Surroundings around;
-    if (const PhysicsWorld* physics = PhysicsWorld::Current()) {
-        for (Collider* c : physics->Colliders()) {
-            auto* box = dynamic_cast<BoxCollider*>(c);
-            if (!box || box->IsTrigger || box->IsMoving()) continue;
-            const WorldShape boxShape = box->GetWorldShape();
-            const Aabb bounds = boxShape.Bounds();
-            if (bounds.Max.x < start.x - reach || bounds.Min.x > start.x + reach ||
-                bounds.Max.z < start.y - reach || bounds.Min.z > start.y + reach)
-                continue;
-            const float top = bounds.Max.y;
+    Surroundings& around = *this->around;
+    around.Blockers.clear();
+    around.Floors.clear();
+    around.FloorTops.clear();
+    bool hasBounds = false;
+    if (PhysicsWorld* physics = PhysicsWorld::Current()) {
+        const glm::vec2 near(reach);
+        for (const PhysicsWorld::SolidBox& box :
+             physics->SolidBoxesNear(start - near, start + near)) {
+            const float top = box.Top;
             if (top <= feet + StepOffset + 1e-4f) {
-                if (top >= feet - StepOffset - 1e-4f) {
-                    ConvexPolygon floor = Footprint(boxShape);
-                    if (floor.HasArea()) {
-                        around.Floors.push_back(std::move(floor));
-                        around.FloorTops.push_back(top);
-                    }
+                if (top >= feet - StepOffset - 1e-4f && box.Footprint->HasArea()) {
+                    around.Floors.push_back(box.Footprint);
+                    around.FloorTops.push_back(top);
                 }
                 continue;
             }
-            if (bounds.Min.y >= head) continue;  // overhead
-            ConvexPolygon blocker = Footprint(boxShape);
-            if (!blocker.Empty()) around.Blockers.push_back(std::move(blocker));
+            if (box.Bottom >= head) continue;  // overhead
+            if (!box.Footprint->Empty()) around.Blockers.push_back(box.Footprint);
         }
         if (const auto& rect = physics->MapBounds()) {
             const glm::vec2 min = rect->Min + glm::vec2(radius);
             const glm::vec2 max = rect->Max - glm::vec2(radius);
-            if (min.x < max.x && min.y < max.y) around.Bounds = ConvexPolygon::Rectangle(min, max);
+            if (min.x < max.x && min.y < max.y) {
+                hasBounds = true;
+                if (!around.HasBounds || min != around.BoundsMin || max != around.BoundsMax) {
+                    around.Bounds = ConvexPolygon::Rectangle(min, max);
+                    around.BoundsMin = min;
+                    around.BoundsMax = max;
+                }
+            }
         }
     }
+    around.HasBounds = hasBounds;
+    const ConvexPolygon* bounds = hasBounds ? &around.Bounds : nullptr;
 
     glm::vec2 p = start;
     Depenetrate(around.Blockers, radius, p);
@@ -118,7 +108,7 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
     // Containment only holds a mover that is already inside, so one placed off the map can
     // walk back onto it.
     const bool onFloor = OnAny(around.Floors, p);
-    const bool inBounds = around.Bounds && around.Bounds->Contains(p);
+    const bool inBounds = bounds && bounds->Contains(p);
 
     bool cut = false;
     for (int contact = 0; contact < 3 && glm::dot(d, d) > 1e-12f; ++contact) {
@@ -126,8 +116,8 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
         auto consider = [&first](const Planar::Hit& hit) {
             if (!first || hit.T < first->T) first = hit;
         };
-        for (const ConvexPolygon& blocker : around.Blockers)
-            if (auto hit = Planar::SweepCircle(blocker, p, d, radius)) consider(*hit);
+        for (const ConvexPolygon* blocker : around.Blockers)
+            if (auto hit = Planar::SweepCircle(*blocker, p, d, radius)) consider(*hit);
         if (onFloor) {
             glm::vec2 outward(0.0f);
             const float t = Planar::UnionExitParameter(around.Floors, p, d, &outward);
@@ -135,7 +125,7 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
         }
         if (inBounds) {
             glm::vec2 outward(0.0f);
-            const float t = Planar::ExitParameter(*around.Bounds, p, d, &outward);
+            const float t = Planar::ExitParameter(*bounds, p, d, &outward);
             if (t < 1.0f) consider({t, -outward});
         }
         if (!first) {
@@ -153,7 +143,7 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
 
     const bool clear = Depenetrate(around.Blockers, radius, p);
     if (!clear || (onFloor && !OnAny(around.Floors, p)) ||
-        (inBounds && !around.Bounds->Contains(p, 1e-3f))) {
+        (inBounds && !bounds->Contains(p, 1e-3f))) {
         p = clearStart;
         cut = true;
     }
@@ -162,7 +152,7 @@ bool CharacterMover::MoveOnGround(const glm::vec3& displacement, bool settle) {
     grounded = false;
     float groundTop = 0.0f;
     for (size_t i = 0; i < around.Floors.size(); ++i)
-        if (around.Floors[i].Contains(p) && (!grounded || around.FloorTops[i] > groundTop)) {
+        if (around.Floors[i]->Contains(p) && (!grounded || around.FloorTops[i] > groundTop)) {
             groundTop = around.FloorTops[i];
             grounded = true;
         }

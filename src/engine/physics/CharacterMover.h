@@ -1,8 +1,10 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Planar.h"
 
 // The player's kinematic mover: an upright capsule that walks on the ground plane and slides
 // along whatever it meets. It is a moving volume of its own (no Rigidbody needed), so its object
@@ -50,6 +52,20 @@ protected:
 
 private:
     bool MoveOnGround(const glm::vec3& displacement, bool settle);
+
+    // What one move meets, kept between moves so that moving allocates nothing once warm. The
+    // polygons belong to the physics world and last for the move.
+    struct Surroundings {
+        std::vector<const Planar::ConvexPolygon*> Blockers;
+        std::vector<const Planar::ConvexPolygon*> Floors;
+        std::vector<float> FloorTops;
+        // The map bounds shrunk by the radius, made again only when either changes.
+        bool HasBounds = false;
+        glm::vec2 BoundsMin{0.0f};
+        glm::vec2 BoundsMax{0.0f};
+        Planar::ConvexPolygon Bounds;
+    };
+    PerInstance<Surroundings> around;
 
     glm::vec3 velocity{0.0f};
     bool grounded = false;

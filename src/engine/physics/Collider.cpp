@@ -39,9 +39,16 @@ void WarnNoApplication(const Component& c) {
 
 }  // namespace
 
-WorldShape Collider::GetWorldShape() const {
-    Transform* t = GetTransform();
-    return ShapeFor(t ? t->LocalToWorldMatrix() : glm::mat4(1.0f));
+const Collider::ShapeCache& Collider::Remake(const Transform* t,
+                                             const glm::vec4& dimensions) const {
+    ShapeCache& cache = *shape;
+    cache.Shape = ShapeFor(t ? t->LocalToWorldMatrix() : glm::mat4(1.0f));
+    cache.Bounds = cache.Shape.Bounds();
+    cache.TransformVersion = t ? t->WorldVersion() : 0;
+    cache.Center = Center;
+    cache.Dimensions = dimensions;
+    ++cache.Stamp;
+    return cache;
 }
 
 bool Collider::Overlaps(const Collider& other) const {
@@ -100,15 +107,6 @@ WorldShape CapsuleCollider::ShapeFor(const glm::mat4& localToWorld) const {
     return WorldShape::MakeCapsule(f.Origin - axis, f.Origin + axis, radius);
 }
 
-void Rigidbody::OnEnable() {
-    auto physics = PhysicsWorld::CurrentShared();
-    if (!physics) return;
-    physics->AddBody(GetGameObject());
-    *registeredWith = physics;
-}
+void Rigidbody::OnEnable() { body->Hold(GetGameObject()); }
 
-void Rigidbody::OnDisable() {
-    auto physics = registeredWith->lock();
-    registeredWith->reset();
-    if (physics) physics->RemoveBody(GetGameObject());
-}
+void Rigidbody::OnDisable() { body->Release(); }

@@ -182,7 +182,7 @@ float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm:
     return best;
 }
 
-float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p,
+float UnionExitParameter(std::span<const ConvexPolygon* const> polygons, const glm::vec2& p,
                          const glm::vec2& d, glm::vec2* normal) {
     // Walk along the move: of the polygons covering the current point, the one that carries it
     // furthest decides where the walk goes on; it stops where none carries it any further.
@@ -192,10 +192,10 @@ float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec
         const glm::vec2 q = p + d * t;
         float furthest = -std::numeric_limits<float>::infinity();
         glm::vec2 furthestNormal(0.0f);
-        for (const ConvexPolygon& poly : polygons) {
-            if (!poly.Contains(q)) continue;
+        for (const ConvexPolygon* poly : polygons) {
+            if (!poly->Contains(q)) continue;
             glm::vec2 n(0.0f);
-            const float exit = ExitParameter(poly, p, d, &n);
+            const float exit = ExitParameter(*poly, p, d, &n);
             if (exit > furthest) {
                 furthest = exit;
                 furthestNormal = n;

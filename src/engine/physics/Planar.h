@@ -52,7 +52,7 @@ float ExitParameter(const ConvexPolygon& polygon, const glm::vec2& p, const glm:
 
 // The same for a union of polygons: how far along d the point stays covered by one or another.
 // Returns a value of at least 1 when it stays covered for the whole move; p must be covered.
-float UnionExitParameter(std::span<const ConvexPolygon> polygons, const glm::vec2& p,
+float UnionExitParameter(std::span<const ConvexPolygon* const> polygons, const glm::vec2& p,
                          const glm::vec2& d, glm::vec2* normal);
 
 }  // namespace Planar

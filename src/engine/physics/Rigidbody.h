@@ -1,10 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/core/Component.h"
-
-class PhysicsWorld;
+#include "engine/physics/MovingBody.h"
 
 // Marks the colliders of its object and of its descendants as moving, so that they are tested
 // for contacts every frame. There is no dynamics: whatever moves the object (a navigation
@@ -20,5 +17,5 @@ protected:
     void OnDisable() override;
 
 private:
-    PerInstance<std::weak_ptr<PhysicsWorld>> registeredWith;
+    PerInstance<MovingBody> body;
 };
