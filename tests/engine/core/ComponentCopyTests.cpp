@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavFixture.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -164,6 +165,38 @@ TEST_F(ComponentCopy, TransformCopyStartsOutsideTheOriginalsHierarchy) {
     Destroy(parent);
     EXPECT_TRUE(copy->IsAlive());
     EXPECT_EQ(t->ChildCount(), 1);
+}
+
+class WalkerCopy : public NavTest::Scene {};
+
+TEST_F(WalkerCopy, CopyOfAWalkingAgentJoinsTheCrowdWithoutTheWalk) {
+    Ground(20.0f, 20.0f);
+    ASSERT_TRUE(surface->Rebuild());
+    NavAgent* a = Agent({-5, 0, 0});
+    a->SetSpeed(2.0f);
+    a->SetStoppingDistance(0.25f);
+    ASSERT_TRUE(a->SetDestination({5, 0, 0}));
+    Run(30);
+    ASSERT_GT(glm::length(a->Velocity()), 0.5f);
+
+    auto* b = GameObject::Instantiate(a->GetGameObject(), glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0))
+                  ->GetComponent<NavAgent>();
+    EXPECT_EQ(surface->AgentCount(), 2);
+    EXPECT_EQ(b->Surface(), surface);
+    EXPECT_TRUE(b->IsOnSurface());
+    EXPECT_EQ(b->Speed(), 2.0f);
+    EXPECT_EQ(b->StoppingDistance(), 0.25f);
+    EXPECT_FALSE(b->HasDestination());
+    EXPECT_EQ(b->Velocity(), glm::vec3(0.0f));
+    Run(30);
+    EXPECT_LT(Distance2D(PositionOf(b), {0, 0, 5}), 0.01f);
+
+    ASSERT_LE(RunUntil([&] { return Reached(a); }, 600), 600);
+    Object::Destroy(a->GetGameObject());
+    Run(1);
+    EXPECT_EQ(surface->AgentCount(), 1);
+    ASSERT_TRUE(b->SetDestination({0, 0, -5}));
+    EXPECT_LE(RunUntil([&] { return Reached(b); }, 600), 600);
 }
 
 }  // namespace
