@@ -170,14 +170,23 @@ private:
     LifeToken* token = nullptr;
 };
 
-// A member that a copy of its component does not share: the copy starts from a fresh value.
-// Streams and subscriptions of a component use it so that Instantiate can copy the component.
+// A member that a copy of its component does not share: the copy starts from a fresh,
+// default-constructed value. A component keeps its run-time state (registrations, streams,
+// subscriptions, caches, links into other systems) in one, usually a struct of it all, and
+// copies by default: Instantiate then takes every authored field and none of the rest. A public
+// run-time field still assigns, tests and compares as its value.
 template <class T>
 class PerInstance {
 public:
     PerInstance() = default;
     PerInstance(const PerInstance&) : value() {}
     PerInstance& operator=(const PerInstance&) { return *this; }
+    PerInstance& operator=(const T& other) {
+        value = other;
+        return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(value); }
+    friend bool operator==(const PerInstance& a, const T& b) { return a.value == b; }
     T& operator*() { return value; }
     const T& operator*() const { return value; }
     T* operator->() { return &value; }

@@ -9,39 +9,33 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-Transform::Transform(const Transform& other)
-    : Component(other),
-      localPosition(other.localPosition),
-      localRotation(other.localRotation),
-      localScale(other.localScale) {}
-
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants, so the walk can stop at the first one.
-    if (worldDirty) return;
+    if (run->worldDirty) return;
     // Only reading the matrix makes a transform clean again, so every change after a read
     // passes through here.
-    worldDirty = true;
-    ++worldVersion;
-    for (Transform* child : children) child->MarkDirty();
+    run->worldDirty = true;
+    ++run->worldVersion;
+    for (Transform* child : run->children) child->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& value) {
     localPosition = value;
-    worldDirty = false;
+    run->worldDirty = false;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& value) {
     localRotation = glm::normalize(value);
-    worldDirty = false;
+    run->worldDirty = false;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& value) {
     localScale = value;
-    worldDirty = false;
+    run->worldDirty = false;
     MarkDirty();
 }
 
@@ -49,31 +43,35 @@ glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
-    if (worldDirty) {
+    if (run->worldDirty) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                           glm::scale(glm::mat4(1.0f), localScale);
-        localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
-        worldDirty = false;
+        run->localToWorld = run->parent ? run->parent->LocalToWorldMatrix() * local : local;
+        run->worldDirty = false;
     }
-    return localToWorld;
+    return run->localToWorld;
 }
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
 
 void Transform::SetPosition(const glm::vec3& value) {
-    SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
+    SetLocalPosition(run->parent ? run->parent->InverseTransformPoint(value) : value);
 }
 
-glm::quat Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+glm::quat Transform::Rotation() const {
+    return run->parent ? run->parent->Rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const glm::quat& value) {
-    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * value : value);
+    SetLocalRotation(run->parent ? glm::inverse(run->parent->Rotation()) * value : value);
 }
 
 glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+glm::vec3 Transform::LossyScale() const {
+    return run->parent ? run->parent->LossyScale() * localScale : localScale;
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
     SetRotation(rotation);
@@ -101,7 +99,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent) return;
+    if (newParent == run->parent) return;
     if (newParent == this || (newParent && newParent->IsChildOf(this))) {
         Log::Error("SetParent: '" + GetGameObject()->Name() + "' cannot become a child of itself or its own child");
         return;
@@ -110,13 +108,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::quat worldRot = Rotation();
     glm::vec3 worldScale = LossyScale();
     Unlink();
-    parent = newParent;
-    if (parent) parent->children.push_back(this);
+    run->parent = newParent;
+    if (run->parent) run->parent->run->children.push_back(this);
     if (worldPositionStays) {
-        if (parent) {
-            localPosition = parent->InverseTransformPoint(worldPos);
-            localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
-            glm::vec3 ps = parent->LossyScale();
+        if (run->parent) {
+            localPosition = run->parent->InverseTransformPoint(worldPos);
+            localRotation = glm::normalize(glm::inverse(run->parent->Rotation()) * worldRot);
+            glm::vec3 ps = run->parent->LossyScale();
             localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                                    ps.z != 0 ? worldScale.z / ps.z : 0);
         } else {
@@ -125,25 +123,25 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale = worldScale;
         }
     }
-    worldDirty = false;
+    run->worldDirty = false;
     MarkDirty();
     if (GameObject* go = GetGameObject(); go && go->GetWorld()) go->GetWorld()->SetParent(go);
 }
 
 void Transform::Unlink() {
-    if (!parent) return;
-    auto& siblings = parent->children;
+    if (!run->parent) return;
+    auto& siblings = run->parent->run->children;
     for (auto it = siblings.begin(); it != siblings.end(); ++it)
         if (*it == this) {
             siblings.erase(it);
             break;
         }
-    parent = nullptr;
+    run->parent = nullptr;
 }
 
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->parent) t = t->parent;
+    while (t->Parent()) t = t->Parent();
     return t;
 }
 
@@ -153,7 +151,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* child : t->children)
+        for (Transform* child : t->Children())
             if (child->GetGameObject()->Name() == part) {
                 next = child;
                 break;
@@ -166,15 +164,15 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent) return 0;
-    for (size_t i = 0; i < parent->children.size(); ++i)
-        if (parent->children[i] == this) return static_cast<int>(i);
+    if (!run->parent) return 0;
+    for (size_t i = 0; i < run->parent->run->children.size(); ++i)
+        if (run->parent->run->children[i] == this) return static_cast<int>(i);
     return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent) return;
-    auto& siblings = parent->children;
+    if (!run->parent) return;
+    auto& siblings = run->parent->run->children;
     int current = GetSiblingIndex();
     siblings.erase(siblings.begin() + current);
     if (index < 0 || index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
@@ -182,13 +180,13 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
-    for (const Transform* t = this; t; t = t->parent)
+    for (const Transform* t = this; t; t = t->Parent())
         if (t == ancestor) return true;
     return false;
 }
 
 void Transform::DetachChildren() {
-    auto copy = children;
+    auto copy = run->children;
     for (Transform* child : copy) child->SetParent(nullptr, true);
 }
 

@@ -13,7 +13,6 @@
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other);
     ~Transform() override;
 
     glm::vec3 LocalPosition() const { return localPosition; }
@@ -42,7 +41,7 @@ public:
     const glm::mat4& LocalToWorldMatrix() const;
     // Counts up whenever the world pose may have changed (its own, a parent's, a new parent), so
     // a cache of something made from the world matrix can tell when to make it again.
-    uint64_t WorldVersion() const { return worldVersion; }
+    uint64_t WorldVersion() const { return run->worldVersion; }
     glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -51,13 +50,13 @@ public:
         return glm::inverse(Rotation()) * world;
     }
 
-    Transform* Parent() const { return parent; }
+    Transform* Parent() const { return run->parent; }
     // worldPositionStays keeps the world pose; otherwise the local pose is kept as it is.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     Transform* Root();
-    int ChildCount() const { return static_cast<int>(children.size()); }
-    Transform* GetChild(int index) const { return children[static_cast<size_t>(index)]; }
-    const std::vector<Transform*>& Children() const { return children; }
+    int ChildCount() const { return static_cast<int>(run->children.size()); }
+    Transform* GetChild(int index) const { return run->children[static_cast<size_t>(index)]; }
+    const std::vector<Transform*>& Children() const { return run->children; }
     // A child by path of names separated by '/', e.g. "Body/Head"; null when there is none.
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
@@ -78,9 +77,15 @@ private:
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
-    Transform* parent = nullptr;
-    std::vector<Transform*> children;
-    mutable glm::mat4 localToWorld{1.0f};
-    mutable bool worldDirty = true;
-    uint64_t worldVersion = 0;
+    // A copy is linked into the hierarchy by whoever makes it (Instantiate links a copied tree
+    // itself) and works out its own world matrix.
+    struct Runtime {
+        Transform* parent = nullptr;
+        std::vector<Transform*> children;
+        mutable glm::mat4 localToWorld{1.0f};
+        mutable bool worldDirty = true;
+        // Counts the changes to the world pose, so a reader can tell it moved since it looked.
+        uint64_t worldVersion = 0;
+    };
+    PerInstance<Runtime> run;
 };

@@ -23,8 +23,8 @@ GameObject* World::NewObject(std::string name, Transform* parent, bool asTemplat
     object->isTemplate = asTemplate || (parent && parent->GetGameObject()->isTemplate);
     object->AddComponent<Transform>();
     if (parent) {
-        object->transform->parent = parent;
-        parent->children.push_back(object->transform);
+        object->transform->run->parent = parent;
+        parent->run->children.push_back(object->transform);
     }
     object->activeInHierarchy = !object->isTemplate && (!parent || parent->GetGameObject()->activeInHierarchy);
     return object;
@@ -105,10 +105,10 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
             ctx.map[c.get()] = cloned;
         }
         if (src != original) {
-            Transform* srcParent = src->transform->parent;
+            Transform* srcParent = src->transform->Parent();
             auto* parentCopy = static_cast<GameObject*>(ctx.map[srcParent->GetGameObject()]);
-            copy->transform->parent = parentCopy->transform;
-            parentCopy->transform->children.push_back(copy->transform);
+            copy->transform->run->parent = parentCopy->transform;
+            parentCopy->transform->run->children.push_back(copy->transform);
         }
     }
     ctx.Leave();
@@ -117,8 +117,8 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     GameObject* root = copies.empty() ? static_cast<GameObject*>(ctx.map[original]) : copies.front();
     Transform* rt = root->transform;
     if (parent) {
-        rt->parent = parent;
-        parent->children.push_back(rt);
+        rt->run->parent = parent;
+        parent->run->children.push_back(rt);
     }
     if (parent && worldPositionStays) {
         rt->SetPositionAndRotation(original->transform->Position(), original->transform->Rotation());
@@ -146,7 +146,7 @@ void World::BringToLife(GameObject* root) {
 }
 
 void World::ActivateTree(GameObject* o) {
-    Transform* parent = o->transform->parent;
+    Transform* parent = o->transform->Parent();
     bool active = o->activeSelf && !o->isTemplate && !o->released &&
                   (!parent || parent->GetGameObject()->activeInHierarchy);
     o->activeInHierarchy = active;
@@ -155,7 +155,7 @@ void World::ActivateTree(GameObject* o) {
             Component* c = o->components[i].get();
             if (!IsTransform(c)) Activate(c);
         }
-    std::vector<Transform*> children = o->transform->children;
+    std::vector<Transform*> children = o->transform->Children();
     for (Transform* child : children) ActivateTree(child->GetGameObject());
 }
 
@@ -221,7 +221,7 @@ void World::SetEnabled(Component* c, bool value) {
 void World::SetParent(GameObject* o) { PropagateActive(o); }
 
 void World::PropagateActive(GameObject* o) {
-    Transform* parent = o->transform->parent;
+    Transform* parent = o->transform->Parent();
     bool active = o->activeSelf && !o->isTemplate && !o->released &&
                   (!parent || parent->GetGameObject()->activeInHierarchy);
     if (active == o->activeInHierarchy) return;
@@ -240,9 +240,9 @@ void World::PropagateActive(GameObject* o) {
         // component (and the children) to the new state.
         if (o->activeInHierarchy != active) return;
     }
-    std::vector<Transform*> children = o->transform->children;
+    std::vector<Transform*> children = o->transform->Children();
     for (Transform* child : children)
-        if (child->parent == o->transform) PropagateActive(child->GetGameObject());
+        if (child->Parent() == o->transform) PropagateActive(child->GetGameObject());
 }
 
 // --- destruction -----------------------------------------------------------------------------
@@ -268,7 +268,7 @@ void World::DestroyAfter(GameObject* object, double atTime) { delayedDestroy.emp
 
 void World::CollectTree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
-    for (Transform* child : o->transform->children) CollectTree(child->GetGameObject(), out);
+    for (Transform* child : o->transform->Children()) CollectTree(child->GetGameObject(), out);
 }
 
 void World::DestroyNow(GameObject* root) {
@@ -318,10 +318,10 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::Detach(GameObject* o) {
     Transform* t = o->transform;
-    if (Transform* parent = t->parent) {
-        auto& siblings = parent->children;
+    if (Transform* parent = t->Parent()) {
+        auto& siblings = parent->run->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
-        t->parent = nullptr;
+        t->run->parent = nullptr;
     }
 }
 
@@ -359,15 +359,15 @@ void World::FlushDestroyed(double now) {
         for (auto& o : objects) {
             if (!o->released) continue;
             Transform* t = o->transform;
-            if (t->parent && !t->parent->gameObject->released) t->Unlink();
-            for (Transform* child : t->children)
+            if (t->Parent() && !t->Parent()->gameObject->released) t->Unlink();
+            for (Transform* child : t->Children())
                 if (!child->gameObject->released) {
-                    child->parent = nullptr;
+                    child->run->parent = nullptr;
                     child->MarkDirty();
                     orphans.emplace_back(child->gameObject);
                 }
-            t->children.clear();
-            t->parent = nullptr;
+            t->run->children.clear();
+            t->run->parent = nullptr;
         }
         std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->released; });
         for (auto& orphan : orphans)
@@ -500,6 +500,6 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& o : objects)
-        if (!o->released && !o->transform->parent) roots.push_back(o.get());
+        if (!o->released && !o->transform->Parent()) roots.push_back(o.get());
     return roots;
 }

@@ -16,40 +16,27 @@ bool Finite(const glm::vec3& v) {
 }
 }  // namespace
 
-NavAgent::NavAgent(const NavAgent& other)
-    : Component(other),
-      speed(other.speed),
-      acceleration(other.acceleration),
-      angularSpeed(other.angularSpeed),
-      stoppingDistance(other.stoppingDistance),
-      radius(other.radius),
-      height(other.height),
-      avoidancePriority(other.avoidancePriority),
-      stopped(other.stopped),
-      updatePosition(other.updatePosition),
-      updateRotation(other.updateRotation) {}
-
 NavAgent::~NavAgent() {
-    if (surface) surface->Detach(this);
+    if (run->surface) run->surface->Detach(this);
 }
 
 void NavAgent::OnEnable() {
-    navEnabled = true;
+    run->navEnabled = true;
     body->Hold(GetGameObject());
     if (NavSurface* found = NavSurface::Find(GetGameObject()->GetWorld())) found->Attach(this);
 }
 
 void NavAgent::OnDisable() {
     body->Release();
-    if (surface) surface->Detach(this);
-    navEnabled = false;
-    travel = Travel::None;
-    velocity = glm::vec3(0.0f);
+    if (run->surface) run->surface->Detach(this);
+    run->navEnabled = false;
+    run->travel = Travel::None;
+    run->velocity = glm::vec3(0.0f);
 }
 
 bool NavAgent::SetDestination(const glm::vec3& point) {
     const std::string who = "NavAgent::SetDestination: '" + GetGameObject()->Name() + "'";
-    if (!navEnabled) {
+    if (!run->navEnabled) {
         Log::Warning(who + " is disabled");
         return false;
     }
@@ -57,33 +44,33 @@ bool NavAgent::SetDestination(const glm::vec3& point) {
         Log::Warning(who + ": the destination is not a finite point");
         return false;
     }
-    if (!surface || !surface->IsBuilt()) {
+    if (!run->surface || !run->surface->IsBuilt()) {
         // Scenes set destinations before their surface is first built; it is planned then.
-        destination = point;
-        travel = Travel::Waiting;
+        run->destination = point;
+        run->travel = Travel::Waiting;
         return true;
     }
     unsigned int ref = 0;
     glm::vec3 target;
-    if (!surface->Nearest(point, surface->QueryExtents, ref, target)) {
+    if (!run->surface->Nearest(point, run->surface->QueryExtents, ref, target)) {
         Log::Warning(who + ": no surface near the destination");
         return false;
     }
-    if (crowdIndex < 0) {
+    if (run->crowdIndex < 0) {
         Log::Warning(who + " is not on the surface");
         return false;
     }
-    destination = target;
-    return surface->Issue(this);
+    run->destination = target;
+    return run->surface->Issue(this);
 }
 
 bool NavAgent::Warp(const glm::vec3& position) {
     const std::string who = "NavAgent::Warp: '" + GetGameObject()->Name() + "'";
-    if (!navEnabled) {
+    if (!run->navEnabled) {
         Log::Warning(who + " is disabled");
         return false;
     }
-    if (!surface || !surface->WarpAgent(this, position)) {
+    if (!run->surface || !run->surface->WarpAgent(this, position)) {
         Log::Warning(who + ": no surface near " +
                      (Finite(position) ? "the point" : "a point that is not finite"));
         return false;
@@ -92,24 +79,25 @@ bool NavAgent::Warp(const glm::vec3& position) {
 }
 
 void NavAgent::ResetPath() {
-    if (surface) surface->ResetAgent(this);
-    travel = Travel::None;
+    if (run->surface) run->surface->ResetAgent(this);
+    run->travel = Travel::None;
 }
 
 bool NavAgent::PathPending() const {
-    if (surface) return surface->PendingOf(this);
-    return travel == Travel::Waiting;
+    if (run->surface) return run->surface->PendingOf(this);
+    return run->travel == Travel::Waiting;
 }
 
-bool NavAgent::HasPath() const { return surface && surface->HasPathOf(this); }
+bool NavAgent::HasPath() const { return run->surface && run->surface->HasPathOf(this); }
 
 float NavAgent::RemainingDistance() const {
-    if (travel == Travel::Moving && surface) return surface->RemainingDistanceOf(this);
-    switch (travel) {
+    if (run->travel == Travel::Moving && run->surface)
+        return run->surface->RemainingDistanceOf(this);
+    switch (run->travel) {
         case Travel::None:
             return 0.0f;
         case Travel::Arrived:
-            return arrivedDistance;
+            return run->arrivedDistance;
         default:
             return std::numeric_limits<float>::infinity();
     }
@@ -171,7 +159,8 @@ void NavAgent::SetAvoidancePriority(int value) {
 
 void NavAgent::SetUpdatePosition(bool value) {
     // Without this the next frame would read the transform's stale spot as a move by hand.
-    if (value && !updatePosition && GetTransform()) syncedPosition = GetTransform()->Position();
+    if (value && !updatePosition && GetTransform())
+        run->syncedPosition = GetTransform()->Position();
     updatePosition = value;
 }
 

@@ -19,8 +19,6 @@ class NavSurface;
 class NavAgent final : public Component {
 public:
     NavAgent() = default;
-    // A copy takes the settings only; it joins a crowd when it is enabled itself.
-    NavAgent(const NavAgent& other);
     ~NavAgent() override;
 
     // Plans a path to the surface point nearest to `point`. False, with a warning, when the
@@ -28,10 +26,10 @@ public:
     // Before the surface is first built the destination is kept and issued at the build.
     bool SetDestination(const glm::vec3& point);
     // The point the agent is heading (or last headed) for, on the surface.
-    glm::vec3 Destination() const { return destination; }
+    glm::vec3 Destination() const { return run->destination; }
     // True from an accepted SetDestination (also once arrived, or when no path could be
     // planned) until ResetPath or disabling; a refused SetDestination leaves it as it was.
-    bool HasDestination() const { return travel != Travel::None; }
+    bool HasDestination() const { return run->travel != Travel::None; }
     // Places the agent at the surface point nearest to `position` at once, keeping its
     // destination. False, with a warning, when there is no surface near.
     bool Warp(const glm::vec3& position);
@@ -48,11 +46,11 @@ public:
     // arrived, infinity while the path is pending or could not be planned.
     float RemainingDistance() const;
     // Velocity of the crowd agent (zero off the crowd).
-    glm::vec3 Velocity() const { return velocity; }
+    glm::vec3 Velocity() const { return run->velocity; }
     // Where the crowd has the agent, also when UpdatePosition is off.
-    glm::vec3 NextPosition() const { return nextPosition; }
+    glm::vec3 NextPosition() const { return run->nextPosition; }
     // Whether the agent stands on the surface as a member of its crowd.
-    bool IsOnSurface() const { return crowdIndex >= 0; }
+    bool IsOnSurface() const { return run->crowdIndex >= 0; }
 
     float Speed() const { return speed; }
     void SetSpeed(float value);
@@ -82,7 +80,7 @@ public:
     bool UpdateRotation() const { return updateRotation; }
     void SetUpdateRotation(bool value) { updateRotation = value; }
 
-    NavSurface* Surface() const { return surface; }
+    NavSurface* Surface() const { return run->surface; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -96,7 +94,7 @@ private:
         Arrived,
         Failed,  // the crowd could not plan a path
     };
-    void MarkParamsDirty() { paramsDirty = true; }
+    void MarkParamsDirty() { run->paramsDirty = true; }
     bool CheckFinite(float value, const char* what) const;
 
     float speed = 3.5f;
@@ -110,19 +108,22 @@ private:
     bool updatePosition = true;
     bool updateRotation = true;
 
-    // Run-time state, never copied.
-    NavSurface* surface = nullptr;
-    int crowdIndex = -1;
-    int avoidanceProfile = -1;
-    bool paramsDirty = false;
-    bool navEnabled = false;
-    Travel travel = Travel::None;
-    glm::vec3 destination{0.0f};
-    float arrivedDistance = 0.0f;
-    glm::vec3 velocity{0.0f};
-    glm::vec3 nextPosition{0.0f};
-    // Where the agent last put its transform; a different position means somebody moved it.
-    glm::vec3 syncedPosition{0.0f};
-    bool offSurfaceWarned = false;
+    // A copy takes the settings only; it joins a crowd when it is enabled itself.
+    struct Runtime {
+        NavSurface* surface = nullptr;
+        int crowdIndex = -1;
+        int avoidanceProfile = -1;
+        bool paramsDirty = false;
+        bool navEnabled = false;
+        Travel travel = Travel::None;
+        glm::vec3 destination{0.0f};
+        float arrivedDistance = 0.0f;
+        glm::vec3 velocity{0.0f};
+        glm::vec3 nextPosition{0.0f};
+        // Where the agent last put its transform; a different position means somebody moved it.
+        glm::vec3 syncedPosition{0.0f};
+        bool offSurfaceWarned = false;
+    };
+    PerInstance<Runtime> run;
     PerInstance<MovingBody> body;
 };

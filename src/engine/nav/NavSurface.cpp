@@ -105,17 +105,12 @@ struct NavSurface::Runtime {
 
 NavSurface::NavSurface() = default;
 
-NavSurface::NavSurface(const NavSurface& other)
-    : Component(other),
-      BuildSettings(other.BuildSettings),
-      MaxAgents(other.MaxAgents),
-      AvoidanceQuality(other.AvoidanceQuality),
-      QueryExtents(other.QueryExtents) {}
+NavSurface::NavSurface(const NavSurface& other) = default;
 
 NavSurface::~NavSurface() {
-    for (NavAgent* agent : agents) {
-        agent->surface = nullptr;
-        agent->crowdIndex = -1;
+    for (NavAgent* agent : run->agents) {
+        agent->run->surface = nullptr;
+        agent->run->crowdIndex = -1;
     }
 }
 
@@ -127,36 +122,38 @@ NavSurface* NavSurface::Find(const World* world) {
     return nullptr;
 }
 
-bool NavSurface::IsBuilt() const { return runtime && runtime->mesh; }
+bool NavSurface::IsBuilt() const { return run->runtime && run->runtime->mesh; }
 
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void NavSurface::OnEnable() {
     if (Application* app = Application::Current()) {
-        hookOwner = app;
-        hookId = app->AddHook(FrameStage::Simulation, [this] { Step(Time::DeltaTime()); }, HookOrder::Navigation);
+        run->hookOwner = app;
+        run->hookId = app->AddHook(
+            FrameStage::Simulation, [this] { Step(Time::DeltaTime()); }, HookOrder::Navigation);
     }
     if (IsBuilt()) MakeCrowd();
     // Agents enabled before this surface wait for one; they join in scene order.
     for (NavAgent* agent : GetGameObject()->GetWorld()->FindObjectsOfType<NavAgent>())
-        if (agent->navEnabled && !agent->surface) Attach(agent);
+        if (agent->run->navEnabled && !agent->run->surface) Attach(agent);
 }
 
 void NavSurface::OnDisable() {
-    for (NavAgent* agent : agents) {
-        agent->surface = nullptr;
-        agent->crowdIndex = -1;
-        agent->velocity = glm::vec3(0.0f);
+    for (NavAgent* agent : run->agents) {
+        agent->run->surface = nullptr;
+        agent->run->crowdIndex = -1;
+        agent->run->velocity = glm::vec3(0.0f);
         // A destination outlives the surface; whichever surface the agent joins next plans it.
-        if (agent->travel == NavAgent::Travel::Moving) agent->travel = NavAgent::Travel::Waiting;
+        if (agent->run->travel == NavAgent::Travel::Moving)
+            agent->run->travel = NavAgent::Travel::Waiting;
     }
-    agents.clear();
-    if (runtime) runtime->crowd.reset();
-    if (hookOwner) hookOwner->RemoveHook(hookId);
-    hookOwner = nullptr;
+    run->agents.clear();
+    if (run->runtime) run->runtime->crowd.reset();
+    if (run->hookOwner) run->hookOwner->RemoveHook(run->hookId);
+    run->hookOwner = nullptr;
 }
 
-void NavSurface::OnDestroy() { runtime.reset(); }
+void NavSurface::OnDestroy() { run->runtime.reset(); }
 
 // --- building ----------------------------------------------------------------------------------
 
@@ -188,31 +185,32 @@ bool NavSurface::Rebuild() {
 
     // Positions come from the old crowd, which walks the old mesh: read them before either goes.
     std::vector<glm::vec3> positions;
-    positions.reserve(agents.size());
-    for (NavAgent* agent : agents) {
-        const bool inCrowd = agent->crowdIndex >= 0 && runtime && runtime->crowd;
-        positions.push_back(inCrowd ? ToVec(runtime->crowd->getAgent(agent->crowdIndex)->npos)
-                                    : agent->GetTransform()->Position());
-        agent->crowdIndex = -1;
+    positions.reserve(run->agents.size());
+    for (NavAgent* agent : run->agents) {
+        const bool inCrowd = agent->run->crowdIndex >= 0 && run->runtime && run->runtime->crowd;
+        positions.push_back(inCrowd
+                                ? ToVec(run->runtime->crowd->getAgent(agent->run->crowdIndex)->npos)
+                                : agent->GetTransform()->Position());
+        agent->run->crowdIndex = -1;
     }
-    std::unique_ptr<Runtime> old = std::move(runtime);
-    runtime = std::move(next);
-    polygonCount = built.PolygonCount;
+    std::unique_ptr<Runtime> old = std::move(run->runtime);
+    run->runtime = std::move(next);
+    run->polygonCount = built.PolygonCount;
     if (IsActiveAndEnabled()) {
         MakeCrowd();
-        for (size_t i = 0; i < agents.size(); ++i) Join(agents[i], positions[i], false);
+        for (size_t i = 0; i < run->agents.size(); ++i) Join(run->agents[i], positions[i], false);
     }
     old.reset();
     return true;
 }
 
 void NavSurface::MakeCrowd() {
-    runtime->crowd.reset();
+    run->runtime->crowd.reset();
     float maxRadius = BuildSettings.AgentRadius;
-    for (const NavAgent* agent : agents) maxRadius = std::max(maxRadius, agent->radius);
+    for (const NavAgent* agent : run->agents) maxRadius = std::max(maxRadius, agent->radius);
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd ||
-        !crowd->init(std::max(1, MaxAgents), std::max(maxRadius, 0.01f), runtime->mesh.get())) {
+    if (!crowd || !crowd->init(std::max(1, MaxAgents), std::max(maxRadius, 0.01f),
+                               run->runtime->mesh.get())) {
         Log::Error("NavSurface: no memory for a crowd of " + std::to_string(MaxAgents) + " agents");
         return;
     }
@@ -220,31 +218,31 @@ void NavSurface::MakeCrowd() {
     const dtObstacleAvoidanceParams yielding = AvoidanceParams(AvoidanceQuality, true);
     crowd->setObstacleAvoidanceParams(Normal, &normal);
     crowd->setObstacleAvoidanceParams(Yield, &yielding);
-    runtime->crowd = std::move(crowd);
+    run->runtime->crowd = std::move(crowd);
 }
 
 // --- agents ------------------------------------------------------------------------------------
 
 void NavSurface::Attach(NavAgent* agent) {
-    agents.push_back(agent);
-    agent->surface = this;
-    if (runtime && runtime->crowd) Join(agent, agent->GetTransform()->Position(), false);
+    run->agents.push_back(agent);
+    agent->run->surface = this;
+    if (run->runtime && run->runtime->crowd) Join(agent, agent->GetTransform()->Position(), false);
 }
 
 void NavSurface::Detach(NavAgent* agent) {
     Leave(agent);
-    std::erase(agents, agent);
-    agent->surface = nullptr;
+    std::erase(run->agents, agent);
+    agent->run->surface = nullptr;
 }
 
 bool NavSurface::Nearest(const glm::vec3& point, const glm::vec3& extents, unsigned int& ref,
                          glm::vec3& nearest) const {
     ref = 0;
-    if (!runtime || !runtime->query || !Finite(point)) return false;
+    if (!run->runtime || !run->runtime->query || !Finite(point)) return false;
     dtPolyRef found = 0;
     float p[3];
-    if (dtStatusFailed(
-            runtime->query->findNearestPoly(&point.x, &extents.x, &runtime->filter, &found, p)))
+    if (dtStatusFailed(run->runtime->query->findNearestPoly(&point.x, &extents.x,
+                                                            &run->runtime->filter, &found, p)))
         return false;
     ref = found;
     nearest = ToVec(p);
@@ -252,62 +250,63 @@ bool NavSurface::Nearest(const glm::vec3& point, const glm::vec3& extents, unsig
 }
 
 void NavSurface::Join(NavAgent* agent, const glm::vec3& position, bool quiet) {
-    if (!runtime || !runtime->crowd) return;
+    if (!run->runtime || !run->runtime->crowd) return;
     Transform* transform = agent->GetTransform();
     unsigned int ref = 0;
     glm::vec3 snapped;
     if (!Nearest(position, QueryExtents, ref, snapped)) {
-        if (!quiet && !agent->offSurfaceWarned)
+        if (!quiet && !agent->run->offSurfaceWarned)
             Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "': no surface near " +
                          PointText(position) + "; it waits off the crowd until it is moved");
-        agent->offSurfaceWarned = true;
-        agent->syncedPosition = transform->Position();
-        agent->nextPosition = position;
+        agent->run->offSurfaceWarned = true;
+        agent->run->syncedPosition = transform->Position();
+        agent->run->nextPosition = position;
         return;
     }
     const dtCrowdAgentParams params = ParamsFor(agent, Assert);
-    const int index = runtime->crowd->addAgent(&snapped.x, &params);
+    const int index = run->runtime->crowd->addAgent(&snapped.x, &params);
     if (index < 0) {
         Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "': the crowd is full (" +
                      std::to_string(MaxAgents) + " agents)");
-        agent->syncedPosition = transform->Position();
+        agent->run->syncedPosition = transform->Position();
         return;
     }
-    agent->crowdIndex = index;
-    agent->avoidanceProfile = Assert;
-    agent->paramsDirty = false;
-    agent->offSurfaceWarned = false;
-    agent->nextPosition = snapped;
-    agent->velocity = glm::vec3(0.0f);
+    agent->run->crowdIndex = index;
+    agent->run->avoidanceProfile = Assert;
+    agent->run->paramsDirty = false;
+    agent->run->offSurfaceWarned = false;
+    agent->run->nextPosition = snapped;
+    agent->run->velocity = glm::vec3(0.0f);
     if (agent->updatePosition) transform->SetPosition(snapped);
-    agent->syncedPosition = transform->Position();
-    if (agent->travel == NavAgent::Travel::Moving || agent->travel == NavAgent::Travel::Waiting)
+    agent->run->syncedPosition = transform->Position();
+    if (agent->run->travel == NavAgent::Travel::Moving ||
+        agent->run->travel == NavAgent::Travel::Waiting)
         Issue(agent);
 }
 
 void NavSurface::Leave(NavAgent* agent) {
-    if (agent->crowdIndex >= 0 && runtime && runtime->crowd)
-        runtime->crowd->removeAgent(agent->crowdIndex);
-    agent->crowdIndex = -1;
-    agent->velocity = glm::vec3(0.0f);
+    if (agent->run->crowdIndex >= 0 && run->runtime && run->runtime->crowd)
+        run->runtime->crowd->removeAgent(agent->run->crowdIndex);
+    agent->run->crowdIndex = -1;
+    agent->run->velocity = glm::vec3(0.0f);
 }
 
 bool NavSurface::Issue(NavAgent* agent) {
     unsigned int ref = 0;
     glm::vec3 target;
-    if (!Nearest(agent->destination, QueryExtents, ref, target)) {
+    if (!Nearest(agent->run->destination, QueryExtents, ref, target)) {
         Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "': its destination " +
-                     PointText(agent->destination) + " is no longer near the surface");
-        agent->travel = NavAgent::Travel::Failed;
+                     PointText(agent->run->destination) + " is no longer near the surface");
+        agent->run->travel = NavAgent::Travel::Failed;
         return false;
     }
-    agent->destination = target;
-    dtCrowd& crowd = *runtime->crowd;
-    if (!crowd.requestMoveTarget(agent->crowdIndex, ref, &target.x)) {
-        agent->travel = NavAgent::Travel::Failed;
+    agent->run->destination = target;
+    dtCrowd& crowd = *run->runtime->crowd;
+    if (!crowd.requestMoveTarget(agent->run->crowdIndex, ref, &target.x)) {
+        agent->run->travel = NavAgent::Travel::Failed;
         return false;
     }
-    agent->travel = NavAgent::Travel::Moving;
+    agent->run->travel = NavAgent::Travel::Moving;
     PlanNow(agent, ref, target);
     return true;
 }
@@ -316,20 +315,21 @@ void NavSurface::PlanNow(NavAgent* agent, unsigned int targetRef, const glm::vec
     // The crowd plans in slices: a short search first, the rest queued, so an agent starts
     // out on a detour and its remaining distance is wrong for a while. Paths here are cheap
     // enough to plan whole at once; the crowd's planner is left for its own replans.
-    dtCrowdAgent* ag = runtime->crowd->getEditableAgent(agent->crowdIndex);
+    dtCrowdAgent* ag = run->runtime->crowd->getEditableAgent(agent->run->crowdIndex);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     dtPolyRef path[CorridorPolys];
     int count = 0;
     const dtPolyRef startRef = ag->corridor.getFirstPoly();
-    if (dtStatusFailed(runtime->query->findPath(startRef, targetRef, ag->npos, &target.x,
-                                                &runtime->filter, path, &count, CorridorPolys)) ||
+    if (dtStatusFailed(run->runtime->query->findPath(startRef, targetRef, ag->npos, &target.x,
+                                                     &run->runtime->filter, path, &count,
+                                                     CorridorPolys)) ||
         count == 0 || path[0] != startRef)
         return;
     float end[3] = {target.x, target.y, target.z};
     const bool partial = path[count - 1] != targetRef;
     // A path that falls short ends at the point of its last polygon nearest to the goal.
-    if (partial && dtStatusFailed(runtime->query->closestPointOnPoly(path[count - 1], &target.x,
-                                                                     end, nullptr)))
+    if (partial && dtStatusFailed(run->runtime->query->closestPointOnPoly(path[count - 1],
+                                                                          &target.x, end, nullptr)))
         return;
     ag->corridor.setCorridor(end, path, count);
     ag->boundary.reset();
@@ -338,9 +338,9 @@ void NavSurface::PlanNow(NavAgent* agent, unsigned int targetRef, const glm::vec
     ag->targetReplan = false;
     ag->targetReplanTime = 0.0f;
     ag->targetPathqRef = DT_PATHQ_INVALID;
-    ag->ncorners =
-        ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
-                                 DT_CROWDAGENT_MAX_CORNERS, runtime->query.get(), &runtime->filter);
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                            DT_CROWDAGENT_MAX_CORNERS, run->runtime->query.get(),
+                                            &run->runtime->filter);
 }
 
 dtCrowdAgentParams NavSurface::ParamsFor(const NavAgent* agent, int profile) {
@@ -366,31 +366,32 @@ dtCrowdAgentParams NavSurface::ParamsFor(const NavAgent* agent, int profile) {
 bool NavSurface::WarpAgent(NavAgent* agent, const glm::vec3& position) {
     unsigned int ref = 0;
     glm::vec3 snapped;
-    if (!runtime || !runtime->crowd || !Nearest(position, QueryExtents, ref, snapped)) return false;
+    if (!run->runtime || !run->runtime->crowd || !Nearest(position, QueryExtents, ref, snapped))
+        return false;
     Leave(agent);
     Join(agent, snapped, false);
-    return agent->crowdIndex >= 0;
+    return agent->run->crowdIndex >= 0;
 }
 
 void NavSurface::ResetAgent(NavAgent* agent) {
-    if (agent->crowdIndex < 0 || !runtime || !runtime->crowd) return;
-    runtime->crowd->resetMoveTarget(agent->crowdIndex);
-    runtime->crowd->getEditableAgent(agent->crowdIndex)->ncorners = 0;
+    if (agent->run->crowdIndex < 0 || !run->runtime || !run->runtime->crowd) return;
+    run->runtime->crowd->resetMoveTarget(agent->run->crowdIndex);
+    run->runtime->crowd->getEditableAgent(agent->run->crowdIndex)->ncorners = 0;
 }
 
 void NavSurface::ApplyParams(NavAgent* agent, int profile) {
     const dtCrowdAgentParams p = ParamsFor(agent, profile);
-    runtime->crowd->updateAgentParameters(agent->crowdIndex, &p);
-    agent->avoidanceProfile = profile;
-    agent->paramsDirty = false;
+    run->runtime->crowd->updateAgentParameters(agent->run->crowdIndex, &p);
+    agent->run->avoidanceProfile = profile;
+    agent->run->paramsDirty = false;
 }
 
 int NavSurface::ProfileFor(const NavAgent* agent) const {
-    const dtCrowdAgent* self = runtime->crowd->getAgent(agent->crowdIndex);
+    const dtCrowdAgent* self = run->runtime->crowd->getAgent(agent->run->crowdIndex);
     bool moreImportant = false, equal = false;
     for (int i = 0; i < self->nneis; ++i) {
         const auto* other = static_cast<const NavAgent*>(
-            runtime->crowd->getAgent(self->neis[i].idx)->params.userData);
+            run->runtime->crowd->getAgent(self->neis[i].idx)->params.userData);
         if (!other) continue;
         moreImportant = moreImportant || other->avoidancePriority < agent->avoidancePriority;
         equal = equal || other->avoidancePriority == agent->avoidancePriority;
@@ -406,42 +407,43 @@ int NavSurface::ProfileFor(const NavAgent* agent) const {
 // --- the frame ---------------------------------------------------------------------------------
 
 void NavSurface::Step(float deltaTime) {
-    if (!runtime || !runtime->crowd || !(deltaTime > 0.0f)) return;
-    for (NavAgent* agent : agents) BeforeStep(agent);
-    runtime->crowd->update(deltaTime, nullptr);
-    for (NavAgent* agent : agents) AfterStep(agent, deltaTime);
+    if (!run->runtime || !run->runtime->crowd || !(deltaTime > 0.0f)) return;
+    for (NavAgent* agent : run->agents) BeforeStep(agent);
+    run->runtime->crowd->update(deltaTime, nullptr);
+    for (NavAgent* agent : run->agents) AfterStep(agent, deltaTime);
 }
 
 void NavSurface::BeforeStep(NavAgent* agent) {
     const glm::vec3 position = agent->GetTransform()->Position();
     const bool moved = glm::any(
-        glm::greaterThan(glm::abs(position - agent->syncedPosition), glm::vec3(MovedEpsilon)));
-    if (agent->crowdIndex < 0) {
+        glm::greaterThan(glm::abs(position - agent->run->syncedPosition), glm::vec3(MovedEpsilon)));
+    if (agent->run->crowdIndex < 0) {
         // Off the surface: try again once somebody has put it somewhere else.
         if (moved) Join(agent, position, false);
-        if (agent->crowdIndex < 0) return;
+        if (agent->run->crowdIndex < 0) return;
     } else if (agent->updatePosition && moved) {
         // Placed by hand: the crowd has no teleport, so it is taken out and put back.
         if (!WarpAgent(agent, position)) {
             Log::Warning("NavAgent '" + agent->GetGameObject()->Name() + "' was moved to " +
                          PointText(position) + ", away from the surface; it stays where it was");
         }
-        if (agent->crowdIndex < 0) return;
+        if (agent->run->crowdIndex < 0) return;
     }
     const int profile = ProfileFor(agent);
-    if (profile != agent->avoidanceProfile || agent->paramsDirty) ApplyParams(agent, profile);
+    if (profile != agent->run->avoidanceProfile || agent->run->paramsDirty)
+        ApplyParams(agent, profile);
 }
 
 void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
-    if (agent->crowdIndex < 0) return;
-    dtCrowd& crowd = *runtime->crowd;
-    const dtCrowdAgent* ca = crowd.getAgent(agent->crowdIndex);
+    if (agent->run->crowdIndex < 0) return;
+    dtCrowd& crowd = *run->runtime->crowd;
+    const dtCrowdAgent* ca = crowd.getAgent(agent->run->crowdIndex);
     glm::vec3 position = ToVec(ca->npos);
     glm::vec3 velocity = ToVec(ca->vel);
 
-    if (agent->travel == NavAgent::Travel::Moving) {
+    if (agent->run->travel == NavAgent::Travel::Moving) {
         if (ca->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-            agent->travel = NavAgent::Travel::Failed;
+            agent->run->travel = NavAgent::Travel::Failed;
         } else if (ca->targetState == DT_CROWDAGENT_TARGET_VALID || ca->targetReplan) {
             // The crowd never ends a move by itself; the end of the path is its last corner.
             bool atEnd = false;
@@ -456,33 +458,33 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
             }
             const float left = atEnd ? Distance2D(position, end) : Infinity;
             if (left <= std::max(agent->stoppingDistance, ArrivalTolerance)) {
-                crowd.resetMoveTarget(agent->crowdIndex);
-                dtCrowdAgent* editable = crowd.getEditableAgent(agent->crowdIndex);
+                crowd.resetMoveTarget(agent->run->crowdIndex);
+                dtCrowdAgent* editable = crowd.getEditableAgent(agent->run->crowdIndex);
                 // The crowd leaves the corners of a finished path in place; a new path must
                 // not be judged by them.
                 editable->ncorners = 0;
                 for (float* v : {editable->vel, editable->nvel, editable->dvel})
                     v[0] = v[1] = v[2] = 0.0f;
-                agent->arrivedDistance = left;
+                agent->run->arrivedDistance = left;
                 if (left > agent->stoppingDistance) {
                     editable->npos[0] = end.x;
                     editable->npos[1] = end.y;
                     editable->npos[2] = end.z;
                     position = end;
-                    agent->arrivedDistance = 0.0f;
+                    agent->run->arrivedDistance = 0.0f;
                 }
                 velocity = glm::vec3(0.0f);
-                agent->travel = NavAgent::Travel::Arrived;
+                agent->run->travel = NavAgent::Travel::Arrived;
             }
         }
     }
-    agent->nextPosition = position;
-    agent->velocity = velocity;
+    agent->run->nextPosition = position;
+    agent->run->velocity = velocity;
 
     Transform* transform = agent->GetTransform();
     if (agent->updatePosition) {
         transform->SetPosition(position);
-        agent->syncedPosition = transform->Position();
+        agent->run->syncedPosition = transform->Position();
     }
     if (agent->updateRotation && std::hypot(velocity.x, velocity.z) > 0.05f) {
         const glm::vec3 forward = transform->Forward();
@@ -499,11 +501,11 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
 // --- what agents ask ---------------------------------------------------------------------------
 
 bool NavSurface::PendingOf(const NavAgent* agent) const {
-    if (agent->travel == NavAgent::Travel::Waiting) return true;
-    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime ||
-        !runtime->crowd)
+    if (agent->run->travel == NavAgent::Travel::Waiting) return true;
+    if (agent->run->travel != NavAgent::Travel::Moving || agent->run->crowdIndex < 0 ||
+        !run->runtime || !run->runtime->crowd)
         return false;
-    const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
+    const dtCrowdAgent* ca = run->runtime->crowd->getAgent(agent->run->crowdIndex);
     const bool searching = ca->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
                            ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                            ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
@@ -512,28 +514,29 @@ bool NavSurface::PendingOf(const NavAgent* agent) const {
 }
 
 bool NavSurface::HasPathOf(const NavAgent* agent) const {
-    if (agent->travel != NavAgent::Travel::Moving || agent->crowdIndex < 0 || !runtime ||
-        !runtime->crowd)
+    if (agent->run->travel != NavAgent::Travel::Moving || agent->run->crowdIndex < 0 ||
+        !run->runtime || !run->runtime->crowd)
         return false;
-    const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
+    const dtCrowdAgent* ca = run->runtime->crowd->getAgent(agent->run->crowdIndex);
     return !PendingOf(agent) && ca->targetState != DT_CROWDAGENT_TARGET_FAILED &&
            ca->targetState != DT_CROWDAGENT_TARGET_NONE;
 }
 
 float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
-    switch (agent->travel) {
+    switch (agent->run->travel) {
         case NavAgent::Travel::None:
             return 0.0f;
         case NavAgent::Travel::Arrived:
-            return agent->arrivedDistance;
+            return agent->run->arrivedDistance;
         case NavAgent::Travel::Waiting:
         case NavAgent::Travel::Failed:
             return Infinity;
         case NavAgent::Travel::Moving:
             break;
     }
-    if (agent->crowdIndex < 0 || !runtime || !runtime->crowd || PendingOf(agent)) return Infinity;
-    const dtCrowdAgent* ca = runtime->crowd->getAgent(agent->crowdIndex);
+    if (agent->run->crowdIndex < 0 || !run->runtime || !run->runtime->crowd || PendingOf(agent))
+        return Infinity;
+    const dtCrowdAgent* ca = run->runtime->crowd->getAgent(agent->run->crowdIndex);
     if (ca->targetState == DT_CROWDAGENT_TARGET_FAILED) return Infinity;
     glm::vec3 from = ToVec(ca->npos);
     if (ca->ncorners == 0) return Distance2D(from, ToVec(ca->corridor.getTarget()));
@@ -550,9 +553,9 @@ float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
     constexpr int MaxCorners = 256;
     float points[MaxCorners * 3];
     int count = 0;
-    runtime->query->findStraightPath(ca->npos, ca->corridor.getTarget(), ca->corridor.getPath(),
-                                     ca->corridor.getPathCount(), points, nullptr, nullptr, &count,
-                                     MaxCorners);
+    run->runtime->query->findStraightPath(ca->npos, ca->corridor.getTarget(),
+                                          ca->corridor.getPath(), ca->corridor.getPathCount(),
+                                          points, nullptr, nullptr, &count, MaxCorners);
     for (int i = 0; i < count; ++i) {
         const glm::vec3 corner = ToVec(&points[i * 3]);
         total += Distance2D(from, corner);
@@ -595,13 +598,14 @@ bool NavSurface::Raycast(const glm::vec3& from, const glm::vec3& to, NavHit& hit
     float normal[3] = {0.0f, 0.0f, 0.0f};
     dtPolyRef path[MaxPathPolys];
     int count = 0;
-    runtime->query->raycast(startRef, &start.x, &to.x, &runtime->filter, &t, normal, path, &count,
-                            MaxPathPolys);
+    run->runtime->query->raycast(startRef, &start.x, &to.x, &run->runtime->filter, &t, normal, path,
+                                 &count, MaxPathPolys);
     const bool blocked = t <= 1.0f;
     glm::vec3 end = start + (to - start) * std::min(t, 1.0f);
     if (count > 0) {
         float y = end.y;
-        if (dtStatusSucceed(runtime->query->getPolyHeight(path[count - 1], &end.x, &y))) end.y = y;
+        if (dtStatusSucceed(run->runtime->query->getPolyHeight(path[count - 1], &end.x, &y)))
+            end.y = y;
     }
     hit.Position = end;
     hit.Normal = ToVec(normal);
@@ -619,21 +623,22 @@ NavPathStatus NavSurface::FindPath(const glm::vec3& from, const glm::vec3& to,
         return NavPathStatus::Invalid;
     dtPolyRef path[MaxPathPolys];
     int count = 0;
-    if (dtStatusFailed(runtime->query->findPath(startRef, endRef, &start.x, &end.x,
-                                                &runtime->filter, path, &count, MaxPathPolys)) ||
+    if (dtStatusFailed(run->runtime->query->findPath(startRef, endRef, &start.x, &end.x,
+                                                     &run->runtime->filter, path, &count,
+                                                     MaxPathPolys)) ||
         count == 0)
         return NavPathStatus::Invalid;
     const bool complete = path[count - 1] == endRef;
     if (!complete) {
         float closest[3];
         if (dtStatusSucceed(
-                runtime->query->closestPointOnPoly(path[count - 1], &end.x, closest, nullptr)))
+                run->runtime->query->closestPointOnPoly(path[count - 1], &end.x, closest, nullptr)))
             end = ToVec(closest);
     }
     float points[MaxPathPolys * 3];
     int pointCount = 0;
-    runtime->query->findStraightPath(&start.x, &end.x, path, count, points, nullptr, nullptr,
-                                     &pointCount, MaxPathPolys);
+    run->runtime->query->findStraightPath(&start.x, &end.x, path, count, points, nullptr, nullptr,
+                                          &pointCount, MaxPathPolys);
     for (int i = 0; i < pointCount; ++i) corners.push_back(ToVec(&points[i * 3]));
     return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
 }

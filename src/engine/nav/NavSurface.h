@@ -16,8 +16,8 @@ struct dtCrowdAgentParams;
 // it moves its agents. Agents of the world join the first enabled surface they find.
 class NavSurface final : public Component {
 public:
+    // Out of line, where the built surface is complete.
     NavSurface();
-    // A copy takes the settings only and is unbuilt.
     NavSurface(const NavSurface& other);
     ~NavSurface() override;
 
@@ -45,7 +45,7 @@ public:
     // previous surface stays in use and false is returned.
     bool Rebuild();
     bool IsBuilt() const;
-    int PolygonCount() const { return polygonCount; }
+    int PolygonCount() const { return run->polygonCount; }
 
     // The surface point nearest to `point` within `maxDistance` (a sphere).
     bool SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit) const;
@@ -60,7 +60,7 @@ public:
 
     // One crowd update of `deltaTime` seconds; the frame hook calls it with the scaled delta.
     void Step(float deltaTime);
-    int AgentCount() const { return static_cast<int>(agents.size()); }
+    int AgentCount() const { return static_cast<int>(run->agents.size()); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -90,9 +90,13 @@ private:
     bool PendingOf(const NavAgent* agent) const;
     bool HasPathOf(const NavAgent* agent) const;
 
-    std::unique_ptr<Runtime> runtime;
-    std::vector<NavAgent*> agents;
-    int polygonCount = 0;
-    Application* hookOwner = nullptr;
-    int hookId = 0;
+    // A copy takes the settings only: it is unbuilt, without agents and off the frame.
+    struct RunState {
+        std::unique_ptr<Runtime> runtime;
+        std::vector<NavAgent*> agents;
+        int polygonCount = 0;
+        Application* hookOwner = nullptr;
+        int hookId = 0;
+    };
+    PerInstance<RunState> run;
 };

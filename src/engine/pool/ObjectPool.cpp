@@ -9,9 +9,6 @@ ObjectPool::ObjectPool(const GameObject* prefabObject, int preload) {
     SetPreloadCount(preload);
 }
 
-ObjectPool::ObjectPool(const ObjectPool& other)
-    : Component(other), prefab(other.prefab), preloadCount(other.preloadCount) {}
-
 ObjectPool* ObjectPool::Create(const GameObject* prefabObject, int preload, std::string name,
                                Transform* parent) {
     if (!prefabObject) {
@@ -43,10 +40,10 @@ void ObjectPool::Awake() {
 
 void ObjectPool::OnDestroy() {
     // Waiting instances parked outside the root would otherwise outlive their pool, switched off.
-    for (auto& ref : *waiting)
+    for (auto& ref : run->waiting)
         if (GameObject* o = ref.Get()) Object::Destroy(o);
-    waiting->clear();
-    spawned->clear();
+    run->waiting.clear();
+    run->spawned.clear();
 }
 
 void ObjectPool::Preload(int total) {
@@ -60,13 +57,13 @@ void ObjectPool::Preload(int total) {
     // Copies are made under a switched-off object so they do not wake up before their first spawn.
     GameObject* staging = GameObject::Create("(pool staging)");
     staging->SetActive(false);
-    waiting->reserve(waiting->size() + static_cast<size_t>(missing));
+    run->waiting.reserve(run->waiting.size() + static_cast<size_t>(missing));
     for (int i = 0; i < missing; ++i) {
         GameObject* instance = GameObject::Instantiate(prefab.Get(), staging->GetTransform());
         if (!instance) break;
         instance->SetActive(false);
         instance->GetTransform()->SetParent(GetTransform(), false);
-        waiting->emplace_back(instance);
+        run->waiting.emplace_back(instance);
     }
     Object::Destroy(staging);
 }
@@ -87,9 +84,9 @@ GameObject* ObjectPool::Spawn(const glm::vec3& position, const glm::quat& rotati
 }
 
 GameObject* ObjectPool::TakeWaiting() {
-    while (!waiting->empty()) {
-        GameObject* o = waiting->back().Get();
-        waiting->pop_back();
+    while (!run->waiting.empty()) {
+        GameObject* o = run->waiting.back().Get();
+        run->waiting.pop_back();
         if (o) return o;
     }
     return nullptr;
@@ -117,8 +114,8 @@ GameObject* ObjectPool::SpawnAt(const glm::vec3& position, const glm::quat& rota
         if (!instance) return nullptr;
         instance->SetActive(true);  // the template itself may be switched off
     }
-    if (spawned->size() >= pruneAt) PruneSpawned();
-    spawned->insert_or_assign(instance->InstanceId(), Ref<GameObject>(instance));
+    if (run->spawned.size() >= run->pruneAt) PruneSpawned();
+    run->spawned.insert_or_assign(instance->InstanceId(), Ref<GameObject>(instance));
     Notify(instance, true);
     return instance;
 }
@@ -128,42 +125,42 @@ bool ObjectPool::Despawn(GameObject* instance, bool returnToPoolRoot) {
         Log::Warning(Describe() + ": Despawn called without an object");
         return false;
     }
-    auto it = spawned->find(instance->InstanceId());
-    if (it == spawned->end() || it->second.Get() != instance) {
+    auto it = run->spawned.find(instance->InstanceId());
+    if (it == run->spawned.end() || it->second.Get() != instance) {
         if (!IsWaiting(instance))
             Log::Warning(Describe() + ": '" + instance->Name() +
                          "' did not come from this pool; it is left as it is");
         return false;
     }
-    spawned->erase(it);
+    run->spawned.erase(it);
     Notify(instance, false);
     instance->SetActive(false);
     if (returnToPoolRoot) instance->GetTransform()->SetParent(GetTransform(), false);
-    waiting->emplace_back(instance);
+    run->waiting.emplace_back(instance);
     return true;
 }
 
 void ObjectPool::DespawnAll() {
     std::vector<GameObject*> out;
-    out.reserve(spawned->size());
-    for (auto& [id, ref] : *spawned)
+    out.reserve(run->spawned.size());
+    for (auto& [id, ref] : run->spawned)
         if (GameObject* o = ref.Get()) out.push_back(o);
     // Oldest first, so the order does not depend on the hash map.
     std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
         return a->InstanceId() < b->InstanceId();
     });
     for (GameObject* o : out) Despawn(o, true);
-    spawned->clear();
+    run->spawned.clear();
 }
 
 bool ObjectPool::IsSpawned(const GameObject* instance) const {
     if (!instance) return false;
-    auto it = spawned->find(instance->InstanceId());
-    return it != spawned->end() && it->second.Get() == instance;
+    auto it = run->spawned.find(instance->InstanceId());
+    return it != run->spawned.end() && it->second.Get() == instance;
 }
 
 bool ObjectPool::IsWaiting(const GameObject* instance) const {
-    return std::any_of(waiting->begin(), waiting->end(),
+    return std::any_of(run->waiting.begin(), run->waiting.end(),
                        [instance](const Ref<GameObject>& r) { return r.Get() == instance; });
 }
 
@@ -172,33 +169,33 @@ bool ObjectPool::Owns(const GameObject* instance) const {
 }
 
 int ObjectPool::SpawnedCount() const {
-    return static_cast<int>(std::count_if(spawned->begin(), spawned->end(), [](const auto& entry) {
-        return entry.second.Get() != nullptr;
-    }));
+    return static_cast<int>(
+        std::count_if(run->spawned.begin(), run->spawned.end(),
+                      [](const auto& entry) { return entry.second.Get() != nullptr; }));
 }
 
 int ObjectPool::WaitingCount() const {
     return static_cast<int>(
-        std::count_if(waiting->begin(), waiting->end(),
+        std::count_if(run->waiting.begin(), run->waiting.end(),
                       [](const Ref<GameObject>& r) { return r.Get() != nullptr; }));
 }
 
 void ObjectPool::PruneSpawned() {
     // Instances destroyed while out (with their scene, or by hand) leave empty entries behind.
-    std::erase_if(*spawned, [](const auto& entry) { return entry.second.Get() == nullptr; });
-    pruneAt = std::max<size_t>(64, spawned->size() * 2);
+    std::erase_if(run->spawned, [](const auto& entry) { return entry.second.Get() == nullptr; });
+    run->pruneAt = std::max<size_t>(64, run->spawned.size() * 2);
 }
 
 void ObjectPool::Notify(GameObject* instance, bool spawning) {
     // Hooks may spawn or despawn in turn; each call works on its own tail of the shared list.
-    const size_t from = hooks->size();
-    instance->GetComponentsInChildren(*hooks, true);
-    for (size_t i = from; i < hooks->size(); ++i) {
-        IPoolable* hook = (*hooks)[i];
+    const size_t from = run->hooks.size();
+    instance->GetComponentsInChildren(run->hooks, true);
+    for (size_t i = from; i < run->hooks.size(); ++i) {
+        IPoolable* hook = run->hooks[i];
         if (spawning)
             hook->OnSpawned();
         else
             hook->OnDespawned();
     }
-    hooks->resize(from);
+    run->hooks.resize(from);
 }

@@ -22,8 +22,6 @@ class ObjectPool final : public Component {
 public:
     ObjectPool() = default;
     explicit ObjectPool(const GameObject* prefab, int preloadCount = 0);
-    // A copy serves the same template and preloads as many; the instances stay with the original.
-    ObjectPool(const ObjectPool& other);
 
     // A pool on a new object named `name` (the template's name when empty), under `parent`.
     static ObjectPool* Create(const GameObject* prefab, int preloadCount = 0, std::string name = "",
@@ -72,9 +70,13 @@ private:
 
     Ref<GameObject> prefab;
     int preloadCount = 0;
-    PerInstance<std::unordered_map<uint64_t, Ref<GameObject>>> spawned;
-    PerInstance<std::vector<Ref<GameObject>>> waiting;
-    // Reused between spawns so that handing out an instance allocates nothing once warm.
-    PerInstance<std::vector<IPoolable*>> hooks;
-    size_t pruneAt = 64;
+    // A copy serves the same template and preloads as many; the instances stay with the original.
+    struct Runtime {
+        std::unordered_map<uint64_t, Ref<GameObject>> spawned;
+        std::vector<Ref<GameObject>> waiting;
+        // Reused between spawns so that handing out an instance allocates nothing once warm.
+        std::vector<IPoolable*> hooks;
+        size_t pruneAt = 64;
+    };
+    PerInstance<Runtime> run;
 };

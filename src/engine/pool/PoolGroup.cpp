@@ -5,19 +5,19 @@
 
 void PoolGroup::Awake() {
     if (groupName.empty()) groupName = GetGameObject()->Name();
-    registered = PoolManager::Register(this);
-    if (!registered)
+    run->registered = PoolManager::Register(this);
+    if (!run->registered)
         Log::Warning("PoolGroup '" + groupName +
                      "': another group already has this name; this one is not listed");
     // An authored group lists its pools as child objects; their order gives the indices.
     for (Transform* child : GetTransform()->Children())
         if (auto* pool = child->GetGameObject()->GetComponent<ObjectPool>())
-            pools->emplace_back(pool);
+            run->pools.emplace_back(pool);
 }
 
 void PoolGroup::OnDestroy() {
-    if (registered) PoolManager::Unregister(this);
-    registered = false;
+    if (run->registered) PoolManager::Unregister(this);
+    run->registered = false;
 }
 
 ObjectPool* PoolGroup::MakePool(const GameObject* prefab, int preloadCount) {
@@ -36,7 +36,7 @@ ObjectPool* PoolGroup::AddPool(const GameObject* prefab, int preloadCount) {
         return existing;
     }
     ObjectPool* pool = MakePool(prefab, preloadCount);
-    if (pool) pools->emplace_back(pool);
+    if (pool) run->pools.emplace_back(pool);
     return pool;
 }
 
@@ -46,8 +46,9 @@ ObjectPool* PoolGroup::SetPool(int index, const GameObject* prefab, int preloadC
                      "': SetPool needs an index of 0 or more and a template");
         return nullptr;
     }
-    if (static_cast<size_t>(index) >= pools->size()) pools->resize(static_cast<size_t>(index) + 1);
-    Ref<ObjectPool>& slot = (*pools)[static_cast<size_t>(index)];
+    if (static_cast<size_t>(index) >= run->pools.size())
+        run->pools.resize(static_cast<size_t>(index) + 1);
+    Ref<ObjectPool>& slot = run->pools[static_cast<size_t>(index)];
     if (ObjectPool* current = slot.Get()) {
         if (current->Prefab() == prefab) {
             current->Preload(preloadCount);
@@ -61,15 +62,15 @@ ObjectPool* PoolGroup::SetPool(int index, const GameObject* prefab, int preloadC
 }
 
 ObjectPool* PoolGroup::PoolAt(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= pools->size()) return nullptr;
-    return (*pools)[static_cast<size_t>(index)].Get();
+    if (index < 0 || static_cast<size_t>(index) >= run->pools.size()) return nullptr;
+    return run->pools[static_cast<size_t>(index)].Get();
 }
 
 ObjectPool* PoolGroup::GetPool(int index) const { return PoolAt(index); }
 
 ObjectPool* PoolGroup::PoolFor(const GameObject* prefab) const {
     if (!prefab) return nullptr;
-    for (const auto& ref : *pools)
+    for (const auto& ref : run->pools)
         if (ObjectPool* pool = ref.Get(); pool && pool->Prefab() == prefab) return pool;
     return nullptr;
 }
@@ -140,10 +141,10 @@ bool PoolGroup::Despawn(GameObject* instance, bool returnToPoolRoot) {
         Log::Warning("PoolGroup '" + groupName + "': Despawn called without an object");
         return false;
     }
-    for (const auto& ref : *pools)
+    for (const auto& ref : run->pools)
         if (ObjectPool* pool = ref.Get(); pool && pool->IsSpawned(instance))
             return pool->Despawn(instance, returnToPoolRoot);
-    for (const auto& ref : *pools)
+    for (const auto& ref : run->pools)
         if (ObjectPool* pool = ref.Get(); pool && pool->Owns(instance)) return false;
     Log::Warning("PoolGroup '" + groupName + "': '" + instance->Name() +
                  "' did not come from this group; it is left as it is");
@@ -151,12 +152,12 @@ bool PoolGroup::Despawn(GameObject* instance, bool returnToPoolRoot) {
 }
 
 bool PoolGroup::IsSpawned(const GameObject* instance) const {
-    for (const auto& ref : *pools)
+    for (const auto& ref : run->pools)
         if (ObjectPool* pool = ref.Get(); pool && pool->IsSpawned(instance)) return true;
     return false;
 }
 
 void PoolGroup::DespawnAll() {
-    for (const auto& ref : *pools)
+    for (const auto& ref : run->pools)
         if (ObjectPool* pool = ref.Get()) pool->DespawnAll();
 }

@@ -13,8 +13,6 @@ class PoolGroup final : public Component {
 public:
     PoolGroup() = default;
     explicit PoolGroup(std::string groupName) : groupName(std::move(groupName)) {}
-    // A copy has the same name; it gathers the pools among its own children when it wakes up.
-    PoolGroup(const PoolGroup& other) : Component(other), groupName(other.groupName) {}
 
     const std::string& GroupName() const { return groupName; }
 
@@ -25,7 +23,7 @@ public:
     ObjectPool* SetPool(int index, const GameObject* prefab, int preloadCount = 0);
     ObjectPool* GetPool(int index) const;
     ObjectPool* PoolFor(const GameObject* prefab) const;
-    int PoolCount() const { return static_cast<int>(pools->size()); }
+    int PoolCount() const { return static_cast<int>(run->pools.size()); }
 
     GameObject* Spawn(const GameObject* prefab);
     GameObject* Spawn(const GameObject* prefab, Transform* parent);
@@ -54,6 +52,10 @@ private:
     ObjectPool* MakePool(const GameObject* prefab, int preloadCount);
 
     std::string groupName;
-    PerInstance<std::vector<Ref<ObjectPool>>> pools;
-    bool registered = false;
+    // A copy has the same name; it gathers the pools among its own children when it wakes up.
+    struct Runtime {
+        std::vector<Ref<ObjectPool>> pools;
+        bool registered = false;
+    };
+    PerInstance<Runtime> run;
 };

@@ -7,19 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-Camera::Camera(const Camera& other)
-    : Component(other),
-      Projection(other.Projection),
-      OrthographicSize(other.OrthographicSize),
-      FieldOfView(other.FieldOfView),
-      NearClip(other.NearClip),
-      FarClip(other.FarClip),
-      BackgroundColor(other.BackgroundColor),
-      ClearFlags(other.ClearFlags),
-      Depth(other.Depth),
-      CullingMask(other.CullingMask),
-      aspect(other.aspect) {}
-
 Camera::~Camera() { Unregister(); }
 
 std::vector<Camera*>& Camera::Enabled() {

@@ -32,7 +32,6 @@ struct Json::EnumNames<CameraClearFlags> {
 class Camera final : public Component {
 public:
     Camera() = default;
-    Camera(const Camera& other);
     ~Camera() override;
 
     CameraProjection Projection = CameraProjection::Orthographic;
@@ -93,5 +92,5 @@ private:
     void Unregister();
 
     float aspect = 16.0f / 9.0f;
-    bool registered = false;
+    PerInstance<bool> registered;
 };

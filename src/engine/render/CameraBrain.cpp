@@ -4,11 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
-CameraBrain::CameraBrain(const CameraBrain& other)
-    : Component(other),
-      DefaultBlendTime(other.DefaultBlendTime),
-      DefaultBlendEase(other.DefaultBlendEase) {}
-
 CameraBrain::~CameraBrain() = default;
 
 CameraState CameraBrain::CurrentPose() const {
@@ -17,7 +12,7 @@ CameraState CameraBrain::CurrentPose() const {
     state.Position = t->Position();
     state.Rotation = t->Rotation();
     const Camera* camera = GetComponent<Camera>();
-    state.OrthographicSize = camera ? camera->OrthographicSize : ownState.OrthographicSize;
+    state.OrthographicSize = camera ? camera->OrthographicSize : run->ownState.OrthographicSize;
     return state;
 }
 
@@ -28,50 +23,50 @@ void CameraBrain::Apply(const CameraState& state) {
 
 void CameraBrain::Update() {
     // Hand the camera back to its controller for this frame's work (see the class comment).
-    if (overriding) Apply(ownState);
+    if (run->overriding) Apply(run->ownState);
 }
 
 void CameraBrain::LateUpdate() {
-    ownState = CurrentPose();
+    run->ownState = CurrentPose();
 
     VirtualCamera* next = VirtualCamera::SelectLive();
-    VirtualCamera* previous = live.Get();
+    VirtualCamera* previous = run->live.Get();
     // A live camera that was destroyed reads as null but still counts as a change.
-    const bool changed = next != previous || (!next && hadLive);
+    const bool changed = next != previous || (!next && run->hadLive);
     if (changed) {
-        blendFrom = overriding ? shownState : ownState;
-        blendElapsed = 0.0f;
+        run->blendFrom = run->overriding ? run->shownState : run->ownState;
+        run->blendElapsed = 0.0f;
         // The very first view is a cut: there is nothing on screen to blend from.
-        blending = ranOnce && DefaultBlendTime > 0.0f;
-        live = next;
-        hadLive = next != nullptr;
-    } else if (blending) {
-        blendElapsed += Time::DeltaTime();
+        run->blending = run->ranOnce && DefaultBlendTime > 0.0f;
+        run->live = next;
+        run->hadLive = next != nullptr;
+    } else if (run->blending) {
+        run->blendElapsed += Time::DeltaTime();
     }
-    ranOnce = true;
+    run->ranOnce = true;
 
-    const CameraState target = next ? next->State() : ownState;
+    const CameraState target = next ? next->State() : run->ownState;
     CameraState shown = target;
-    if (blending) {
-        const float t = blendElapsed / DefaultBlendTime;
+    if (run->blending) {
+        const float t = run->blendElapsed / DefaultBlendTime;
         if (t >= 1.0f)
-            blending = false;
+            run->blending = false;
         else
-            shown = CameraState::Lerp(blendFrom, target, Evaluate(DefaultBlendEase, t));
+            shown = CameraState::Lerp(run->blendFrom, target, Evaluate(DefaultBlendEase, t));
     }
 
-    overriding = next != nullptr || blending;
-    if (overriding) Apply(shown);
-    shownState = shown;
+    run->overriding = next != nullptr || run->blending;
+    if (run->overriding) Apply(shown);
+    run->shownState = shown;
 
-    if (changed) activated.OnNext(CameraActivation{next, previous});
+    if (changed) run->activated.OnNext(CameraActivation{next, previous});
 }
 
 void CameraBrain::OnDisable() {
-    if (overriding) Apply(ownState);
-    overriding = false;
-    blending = false;
-    live = nullptr;
-    hadLive = false;
-    ranOnce = false;
+    if (run->overriding) Apply(run->ownState);
+    run->overriding = false;
+    run->blending = false;
+    run->live = nullptr;
+    run->hadLive = false;
+    run->ranOnce = false;
 }

@@ -28,7 +28,6 @@ struct CameraActivation {
 class CameraBrain final : public Component {
 public:
     CameraBrain() = default;
-    CameraBrain(const CameraBrain& other);
     ~CameraBrain() override;
 
     float DefaultBlendTime = 1.0f;  // seconds; 0 cuts
@@ -39,13 +38,13 @@ public:
         a("defaultBlendTime", DefaultBlendTime);
     }
 
-    VirtualCamera* ActiveVirtualCamera() const { return live.Get(); }
-    bool IsBlending() const { return blending; }
+    VirtualCamera* ActiveVirtualCamera() const { return run->live.Get(); }
+    bool IsBlending() const { return run->blending; }
     // Fires when a virtual camera becomes live, and when the view goes back to the camera's own
     // controller (so zoom followers also see the way back); after the brain has taken the new
     // view on; no replay.
     Rx::Observable<CameraActivation> CameraActivatedObservable() const {
-        return activated.AsObservable();
+        return run->activated.AsObservable();
     }
 
     void Update() override;
@@ -56,14 +55,17 @@ private:
     CameraState CurrentPose() const;
     void Apply(const CameraState& state);
 
-    Rx::Subject<CameraActivation> activated;
-    Ref<VirtualCamera> live;
-    bool hadLive = false;
-    CameraState ownState;    // where the camera's own controller put it
-    CameraState shownState;  // what the last frame showed
-    CameraState blendFrom;
-    float blendElapsed = 0.0f;
-    bool blending = false;
-    bool overriding = false;  // the camera shows something other than ownState
-    bool ranOnce = false;
+    struct Runtime {
+        Rx::Subject<CameraActivation> activated;
+        Ref<VirtualCamera> live;
+        bool hadLive = false;
+        CameraState ownState;    // where the camera's own controller put it
+        CameraState shownState;  // what the last frame showed
+        CameraState blendFrom;
+        float blendElapsed = 0.0f;
+        bool blending = false;
+        bool overriding = false;  // the camera shows something other than ownState
+        bool ranOnce = false;
+    };
+    PerInstance<Runtime> run;
 };

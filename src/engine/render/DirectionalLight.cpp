@@ -5,9 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
-DirectionalLight::DirectionalLight(const DirectionalLight& other)
-    : Component(other), Color(other.Color), Intensity(other.Intensity), Ambient(other.Ambient) {}
-
 DirectionalLight::~DirectionalLight() { Unregister(); }
 
 std::vector<DirectionalLight*>& DirectionalLight::Enabled() {

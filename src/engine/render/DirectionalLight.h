@@ -11,7 +11,6 @@
 class DirectionalLight final : public Component {
 public:
     DirectionalLight() = default;
-    DirectionalLight(const DirectionalLight& other);
     ~DirectionalLight() override;
 
     ::Color Color = ::Color::FromRgb(0xFFF4E0);
@@ -34,7 +33,7 @@ public:
 private:
     static std::vector<DirectionalLight*>& Enabled();
     void Unregister();
-    bool registered = false;
+    PerInstance<bool> registered;
 };
 
 // What the shader needs to know about the light.

@@ -5,25 +5,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshLibrary.h"
 
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other),
-      Shape(other.Shape),
-      Color(other.Color),
-      CastsShadow(other.CastsShadow),
-      RenderQueue(other.RenderQueue) {}
+MeshRenderer::~MeshRenderer() { EnabledList<MeshRenderer>::Remove(run->enabledSlot); }
 
-MeshRenderer::~MeshRenderer() { EnabledList<MeshRenderer>::Remove(enabledSlot); }
+void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this, run->enabledSlot); }
 
-void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this, enabledSlot); }
-
-void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(enabledSlot); }
+void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(run->enabledSlot); }
 
 const Mesh* MeshRenderer::ResolveMesh(MeshLibrary& library) {
-    if (cachedMesh && cachedLibrary == library.Id() && cachedShape == Shape) return cachedMesh;
-    cachedMesh = library.Get(Shape);
-    cachedLibrary = library.Id();
-    cachedShape = Shape;
-    return cachedMesh;
+    if (run->cachedMesh && run->cachedLibrary == library.Id() && run->cachedShape == Shape)
+        return run->cachedMesh;
+    run->cachedMesh = library.Get(Shape);
+    run->cachedLibrary = library.Id();
+    run->cachedShape = Shape;
+    return run->cachedMesh;
 }
 
 BoundingSphere MeshRenderer::WorldBounds() const {

@@ -17,7 +17,6 @@ class MeshLibrary;
 class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& other);
     ~MeshRenderer() override;
 
     MeshShape Shape;
@@ -56,9 +55,12 @@ private:
     friend class DrawListBuilder;
     const Mesh* ResolveMesh(MeshLibrary& library);
 
-    EnabledList<MeshRenderer>::Slot enabledSlot;
-    // The shape last looked up, so a frame costs one comparison unless fields changed.
-    const Mesh* cachedMesh = nullptr;
-    uint64_t cachedLibrary = 0;
-    MeshShape cachedShape;
+    struct Runtime {
+        EnabledList<MeshRenderer>::Slot enabledSlot;
+        // The shape last looked up, so a frame costs one comparison unless fields changed.
+        const Mesh* cachedMesh = nullptr;
+        uint64_t cachedLibrary = 0;
+        MeshShape cachedShape;
+    };
+    PerInstance<Runtime> run;
 };

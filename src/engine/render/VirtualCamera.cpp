@@ -14,33 +14,26 @@ CameraState CameraState::Lerp(const CameraState& from, const CameraState& to, fl
     return out;
 }
 
-VirtualCamera::VirtualCamera(const VirtualCamera& other)
-    : Component(other),
-      Priority(other.Priority),
-      Follow(other.Follow),
-      FollowOffset(other.FollowOffset),
-      OrthographicSize(other.OrthographicSize) {}
-
-VirtualCamera::~VirtualCamera() { EnabledList<VirtualCamera>::Remove(enabledSlot); }
+VirtualCamera::~VirtualCamera() { EnabledList<VirtualCamera>::Remove(run->enabledSlot); }
 
 void VirtualCamera::OnEnable() {
     static uint64_t nextSequence = 1;
-    activationSequence = nextSequence++;
-    hasFollowed = false;
-    EnabledList<VirtualCamera>::Add(this, enabledSlot);
+    run->activationSequence = nextSequence++;
+    run->hasFollowed = false;
+    EnabledList<VirtualCamera>::Add(this, run->enabledSlot);
 }
 
-void VirtualCamera::OnDisable() { EnabledList<VirtualCamera>::Remove(enabledSlot); }
+void VirtualCamera::OnDisable() { EnabledList<VirtualCamera>::Remove(run->enabledSlot); }
 
 CameraState VirtualCamera::State() const {
     const ::Transform* t = GetTransform();
     CameraState state;
     const ::Transform* target = Follow.Get();
     if (target) {
-        lastFollowPosition = target->Position() + FollowOffset;
-        hasFollowed = true;
+        run->lastFollowPosition = target->Position() + FollowOffset;
+        run->hasFollowed = true;
     }
-    state.Position = target || hasFollowed ? lastFollowPosition : t->Position();
+    state.Position = target || run->hasFollowed ? run->lastFollowPosition : t->Position();
     state.Rotation = t->Rotation();
     state.OrthographicSize = OrthographicSize;
     return state;
@@ -52,7 +45,8 @@ VirtualCamera* VirtualCamera::SelectLive() {
     for (VirtualCamera* c : EnabledList<VirtualCamera>::Items()) {
         if (c->GetGameObject()->GetWorld() != world || !c->IsActiveAndEnabled()) continue;
         if (!best || c->Priority > best->Priority ||
-            (c->Priority == best->Priority && c->activationSequence > best->activationSequence))
+            (c->Priority == best->Priority &&
+             c->run->activationSequence > best->run->activationSequence))
             best = c;
     }
     return best;

@@ -27,7 +27,6 @@ struct CameraState {
 class VirtualCamera final : public Component {
 public:
     VirtualCamera() = default;
-    VirtualCamera(const VirtualCamera& other);
     ~VirtualCamera() override;
 
     int Priority = 10;
@@ -48,7 +47,7 @@ public:
 
     CameraState State() const;
     // Grows every time a virtual camera is enabled, so the latest one wins a tie of priorities.
-    uint64_t ActivationSequence() const { return activationSequence; }
+    uint64_t ActivationSequence() const { return run->activationSequence; }
 
     // The live one among the enabled virtual cameras of active objects in the current world;
     // null when there is none.
@@ -58,9 +57,12 @@ public:
     void OnDisable() override;
 
 private:
-    uint64_t activationSequence = 0;
-    EnabledList<VirtualCamera>::Slot enabledSlot;
-    // Where the followed target last put the view, kept for when the target goes away.
-    mutable glm::vec3 lastFollowPosition{0.0f};
-    mutable bool hasFollowed = false;
+    struct Runtime {
+        uint64_t activationSequence = 0;
+        EnabledList<VirtualCamera>::Slot enabledSlot;
+        // Where the followed target last put the view, kept for when the target goes away.
+        mutable glm::vec3 lastFollowPosition{0.0f};
+        mutable bool hasFollowed = false;
+    };
+    PerInstance<Runtime> run;
 };

@@ -14,7 +14,6 @@ class MeshRenderer;
 class ScaleFadeEffect final : public Component {
 public:
     ScaleFadeEffect() = default;
-    ScaleFadeEffect(const ScaleFadeEffect& other);
 
     float Duration = 0.35f;
     // Multiples of the object's authored scale.
@@ -32,7 +31,7 @@ public:
     }
 
     // Seconds since the effect last started.
-    float Elapsed() const { return elapsed; }
+    float Elapsed() const { return run->elapsed; }
 
     void Awake() override;
     void OnEnable() override;
@@ -47,7 +46,11 @@ private:
         Ref<MeshRenderer> renderer;
         Color color;
     };
-    std::vector<Shape> shapes;
-    glm::vec3 restScale{1.0f};
-    float elapsed = 0.0f;
+    // Copies gather their own shapes when they wake.
+    struct Runtime {
+        std::vector<Shape> shapes;
+        glm::vec3 restScale{1.0f};
+        float elapsed = 0.0f;
+    };
+    PerInstance<Runtime> run;
 };

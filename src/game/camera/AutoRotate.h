@@ -17,7 +17,6 @@ struct Json::EnumNames<RotateAxis> {
 class AutoRotate final : public TbMonobehavior {
 public:
     AutoRotate() = default;
-    AutoRotate(const AutoRotate& other);
     ~AutoRotate() override;
 
     float Speed = 0.0f;  // degrees per second
@@ -30,16 +29,19 @@ public:
     }
 
     // The accumulated angle, kept within one turn either way.
-    float NewValue() const { return newValue; }
+    float NewValue() const { return run->newValue; }
 
     void Update() override;
 
 private:
-    float newValue = 0.0f;
-    // The angles last written, and the rotation they made: reading Euler angles back from a
-    // rotation can give another triple for the same pose (past 90 degrees about x), which would
-    // throw the spin off, so while nobody else turned the object our own triple is used.
-    glm::vec3 writtenAngles{0.0f};
-    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool hasWritten = false;
+    struct Runtime {
+        float newValue = 0.0f;
+        // The angles last written, and the rotation they made: reading Euler angles back from a
+        // rotation can give another triple for the same pose (past 90 degrees about x), which
+        // would throw the spin off, so while nobody else turned the object our own triple is used.
+        glm::vec3 writtenAngles{0.0f};
+        glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasWritten = false;
+    };
+    PerInstance<Runtime> run;
 };

@@ -6,20 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-CameraController::CameraController(const CameraController& other)
-    : TbMonobehavior(other),
-      TransitionSpeed(other.TransitionSpeed),
-      TargetFollow(other.TargetFollow) {}
-
 CameraController::~CameraController() = default;
 
 void CameraController::Awake() {
     instance = this;
     if (::Transform* target = TargetFollow.Get())
-        originOffset = Transform()->Position() - target->Position();
+        *originOffset = Transform()->Position() - target->Position();
     else
         Log::Warning("CameraController: no TargetFollow; the camera stays where it is");
-    Offset = originOffset;
+    *Offset = *originOffset;
 }
 
 void CameraController::LateUpdate() {
@@ -28,7 +23,7 @@ void CameraController::LateUpdate() {
     const float factor = std::clamp(Time::DeltaTime() * TransitionSpeed, 0.0f, 1.0f);
     ::Transform* self = Transform();
     const glm::vec3 from = self->Position();
-    self->SetPosition(from + (target->Position() + Offset - from) * factor);
+    self->SetPosition(from + (target->Position() + *Offset - from) * factor);
 }
 
 void CameraController::OnDestroy() {

@@ -11,7 +11,6 @@
 class CameraController final : public TbMonobehavior {
 public:
     CameraController() = default;
-    CameraController(const CameraController& other);
     ~CameraController() override;
 
     // The controller of the loaded scene; null when there is none.
@@ -19,8 +18,8 @@ public:
 
     float TransitionSpeed = 5.0f;  // per second: the share of the gap closed, times the frame time
     Ref<::Transform> TargetFollow;
-    // Camera position relative to the target.
-    glm::vec3 Offset{0.0f};
+    // Camera position relative to the target; from the scene's pose when the controller wakes.
+    PerInstance<glm::vec3> Offset;
 
     template <class A>
     void Describe(A& a) {
@@ -28,9 +27,9 @@ public:
         a("TargetFollow", TargetFollow);
     }
 
-    glm::vec3 OriginOffset() const { return originOffset; }
+    glm::vec3 OriginOffset() const { return *originOffset; }
     // Back to the offset the scene was authored with.
-    void ResetOffset() { Offset = originOffset; }
+    void ResetOffset() { Offset = *originOffset; }
 
     void Awake() override;
     void LateUpdate() override;
@@ -38,5 +37,5 @@ public:
 
 private:
     static inline Ref<CameraController> instance;
-    glm::vec3 originOffset{0.0f};
+    PerInstance<glm::vec3> originOffset;
 };

@@ -6,13 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 
-FOVMeshCreator::FOVMeshCreator(const FOVMeshCreator& other)
-    : Component(other),
-      Radius(other.Radius),
-      angle(other.angle),
-      segments(other.segments),
-      mat(other.mat) {}
-
 FOVMeshCreator::~FOVMeshCreator() = default;
 
 void FOVMeshCreator::Start() {
@@ -20,35 +13,35 @@ void FOVMeshCreator::Start() {
     if (!renderer) renderer = GetGameObject()->AddComponent<MeshRenderer>();
     renderer->Color = mat;
     renderer->Shape.Kind = MeshKind::Fan;
-    myMesh = renderer;
+    run->myMesh = renderer;
 }
 
 void FOVMeshCreator::BuildMesh() {
-    verts.clear();
-    normals.clear();
-    triangles.clear();
-    uvs.clear();
+    run->verts.clear();
+    run->normals.clear();
+    run->triangles.clear();
+    run->uvs.clear();
 
-    actualAngle = 90.0f - angle;
-    segmentAngle = angle * 2.0f / segments;
-    float a = actualAngle;
+    run->actualAngle = 90.0f - angle;
+    run->segmentAngle = angle * 2.0f / segments;
+    float a = run->actualAngle;
     // No slices at all for a count of zero or less (the division above then means nothing).
-    for (int k = 0; float(k) < segments; ++k, a += segmentAngle) {
+    for (int k = 0; float(k) < segments; ++k, a += run->segmentAngle) {
         const float r0 = glm::radians(a);
-        const float r1 = glm::radians(a + segmentAngle);
-        verts.push_back(glm::vec3(0.0f));
-        verts.push_back(glm::vec3(std::cos(r0) * Radius, 0.0f, std::sin(r0) * Radius));
-        verts.push_back(glm::vec3(std::cos(r1) * Radius, 0.0f, std::sin(r1) * Radius));
-        triangles.push_back(3 * k);
-        triangles.push_back(3 * k + 2);
-        triangles.push_back(3 * k + 1);
+        const float r1 = glm::radians(a + run->segmentAngle);
+        run->verts.push_back(glm::vec3(0.0f));
+        run->verts.push_back(glm::vec3(std::cos(r0) * Radius, 0.0f, std::sin(r0) * Radius));
+        run->verts.push_back(glm::vec3(std::cos(r1) * Radius, 0.0f, std::sin(r1) * Radius));
+        run->triangles.push_back(3 * k);
+        run->triangles.push_back(3 * k + 2);
+        run->triangles.push_back(3 * k + 1);
     }
-    normals.assign(verts.size(), glm::vec3(0.0f, 1.0f, 0.0f));
-    for (const glm::vec3& v : verts) uvs.push_back(glm::vec2(v.x, v.z));
+    run->normals.assign(run->verts.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const glm::vec3& v : run->verts) run->uvs.push_back(glm::vec2(v.x, v.z));
 
     // The renderer's fan shape is laid out vertex for vertex like the arrays above (in triangle
     // order), so it only needs the same numbers.
-    if (MeshRenderer* renderer = myMesh.Get()) {
+    if (MeshRenderer* renderer = run->myMesh.Get()) {
         renderer->Shape.Kind = MeshKind::Fan;
         renderer->Shape.Radius = Radius;
         renderer->Shape.Angle = angle;

@@ -15,7 +15,6 @@ class MeshRenderer;
 class FOVMeshCreator final : public Component {
 public:
     FOVMeshCreator() = default;
-    FOVMeshCreator(const FOVMeshCreator& other);
     ~FOVMeshCreator() override;
 
     float Radius = 5.0f;
@@ -34,22 +33,26 @@ public:
     void BuildMesh();
 
     // The arrays of the last build: three vertices per slice, counter-clockwise seen from above.
-    const std::vector<glm::vec3>& Vertices() const { return verts; }
-    const std::vector<glm::vec3>& Normals() const { return normals; }
-    const std::vector<int>& Triangles() const { return triangles; }
-    const std::vector<glm::vec2>& Uvs() const { return uvs; }
-    float SegmentAngle() const { return segmentAngle; }
-    float ActualAngle() const { return actualAngle; }
-    MeshRenderer* Renderer() const { return myMesh.Get(); }
+    const std::vector<glm::vec3>& Vertices() const { return run->verts; }
+    const std::vector<glm::vec3>& Normals() const { return run->normals; }
+    const std::vector<int>& Triangles() const { return run->triangles; }
+    const std::vector<glm::vec2>& Uvs() const { return run->uvs; }
+    float SegmentAngle() const { return run->segmentAngle; }
+    float ActualAngle() const { return run->actualAngle; }
+    MeshRenderer* Renderer() const { return run->myMesh.Get(); }
 
     void Start() override;
 
 private:
-    Ref<MeshRenderer> myMesh;
-    float segmentAngle = 0.0f;
-    float actualAngle = 0.0f;
-    std::vector<glm::vec3> verts;
-    std::vector<glm::vec3> normals;
-    std::vector<int> triangles;
-    std::vector<glm::vec2> uvs;
+    // A copy finds its own renderer when it starts and builds its own fan.
+    struct Runtime {
+        Ref<MeshRenderer> myMesh;
+        float segmentAngle = 0.0f;
+        float actualAngle = 0.0f;
+        std::vector<glm::vec3> verts;
+        std::vector<glm::vec3> normals;
+        std::vector<int> triangles;
+        std::vector<glm::vec2> uvs;
+    };
+    PerInstance<Runtime> run;
 };

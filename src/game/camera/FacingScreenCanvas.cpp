@@ -4,9 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
-FacingScreenCanvas::FacingScreenCanvas(const FacingScreenCanvas& other)
-    : Component(other), update(other.update), canvasTransform(other.canvasTransform) {}
-
 FacingScreenCanvas::~FacingScreenCanvas() = default;
 
 void FacingScreenCanvas::Awake() {
@@ -22,7 +19,7 @@ void FacingScreenCanvas::Awake() {
         SetEnabled(false);
         return;
     }
-    cameraRotation = camera->Rotation();
+    run->cameraRotation = camera->Rotation();
     Apply();
     if (!update) SetEnabled(false);
 }
@@ -31,5 +28,5 @@ void FacingScreenCanvas::LateUpdate() { Apply(); }
 
 void FacingScreenCanvas::Apply() {
     ::Transform* canvas = canvasTransform ? canvasTransform.Get() : GetTransform();
-    canvas->SetRotation(cameraRotation);
+    canvas->SetRotation(run->cameraRotation);
 }

@@ -11,7 +11,6 @@
 class FacingScreenCanvas final : public Component {
 public:
     FacingScreenCanvas() = default;
-    FacingScreenCanvas(const FacingScreenCanvas& other);
     ~FacingScreenCanvas() override;
 
     bool update = false;
@@ -23,7 +22,7 @@ public:
         a("canvasTransform", canvasTransform);
     }
 
-    glm::quat CameraRotation() const { return cameraRotation; }
+    glm::quat CameraRotation() const { return run->cameraRotation; }
 
     void Awake() override;
     void LateUpdate() override;
@@ -31,5 +30,8 @@ public:
 private:
     void Apply();
 
-    glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    struct Runtime {
+        glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    PerInstance<Runtime> run;
 };

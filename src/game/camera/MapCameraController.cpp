@@ -6,12 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-MapCameraController::MapCameraController(const MapCameraController& other)
-    : Component(other),
-      mapCameraTransform(other.mapCameraTransform),
-      xBounds(other.xBounds),
-      yBounds(other.yBounds) {}
-
 MapCameraController::~MapCameraController() = default;
 
 void MapCameraController::Awake() {

@@ -12,7 +12,6 @@
 class MapCameraController final : public Component, public IMapCameraController {
 public:
     MapCameraController() = default;
-    MapCameraController(const MapCameraController& other);
     ~MapCameraController() override;
 
     Ref<::Transform> mapCameraTransform;

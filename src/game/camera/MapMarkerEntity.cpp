@@ -4,14 +4,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-MapMarkerEntity::MapMarkerEntity(const MapMarkerEntity& other)
-    : Component(other),
-      canvasTransform(other.canvasTransform),
-      lockedLayer(other.lockedLayer),
-      unlockedLayer(other.unlockedLayer),
-      markerIcon(other.markerIcon),
-      markerLabel(other.markerLabel) {}
-
 MapMarkerEntity::~MapMarkerEntity() = default;
 
 ::Transform* MapMarkerEntity::Canvas() const { return canvasTransform.Get(); }
@@ -19,15 +11,15 @@ MapMarkerEntity::~MapMarkerEntity() = default;
 void MapMarkerEntity::Awake() {
     if (IGameplayManager* manager = IGameplayManager::Instance()) {
         manager->RegisterMapMarkerEntity(this);
-        registeredWith = manager;
+        *registeredWith = manager;
     }
     SetVisibility(false);
 }
 
 void MapMarkerEntity::OnDestroy() {
-    if (IGameplayManager* manager = registeredWith.Get())
+    if (IGameplayManager* manager = registeredWith->Get())
         manager->UnregisterMapMapMarkerEntity(this);
-    registeredWith = nullptr;
+    *registeredWith = nullptr;
 }
 
 void MapMarkerEntity::SetVisibility(bool visible) {

@@ -16,7 +16,6 @@ class Text;
 class MapMarkerEntity final : public Component, public IMapMarkerEntity {
 public:
     MapMarkerEntity() = default;
-    MapMarkerEntity(const MapMarkerEntity& other);
     ~MapMarkerEntity() override;
 
     Ref<::Transform> canvasTransform;
@@ -49,5 +48,5 @@ public:
 
 private:
     ::Transform* Canvas() const;
-    Ref<IGameplayManager> registeredWith;
+    PerInstance<Ref<IGameplayManager>> registeredWith;
 };

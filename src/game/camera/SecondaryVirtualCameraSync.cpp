@@ -5,17 +5,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 
-SecondaryVirtualCameraSync::SecondaryVirtualCameraSync(const SecondaryVirtualCameraSync& other)
-    : Component(other), secondaryCamera(other.secondaryCamera) {}
-
-SecondaryVirtualCameraSync::~SecondaryVirtualCameraSync() { subscription.Dispose(); }
+SecondaryVirtualCameraSync::~SecondaryVirtualCameraSync() { run->subscription.Dispose(); }
 
 void SecondaryVirtualCameraSync::Awake() {
-    cameraBrain = GetComponent<CameraBrain>();
-    primaryCamera = GetComponent<Camera>();
-    if (CameraBrain* brain = cameraBrain.Get()) {
+    run->cameraBrain = GetComponent<CameraBrain>();
+    run->primaryCamera = GetComponent<Camera>();
+    if (CameraBrain* brain = run->cameraBrain.Get()) {
         // Any change of view wakes the sync, the hand-back to the follow camera included.
-        subscription = brain->CameraActivatedObservable().Subscribe(
+        run->subscription = brain->CameraActivatedObservable().Subscribe(
             [this](const CameraActivation&) { SetEnabled(true); });
     } else {
         Log::Warning(
@@ -27,14 +24,14 @@ void SecondaryVirtualCameraSync::Awake() {
 
 void SecondaryVirtualCameraSync::LateUpdate() {
     CopySize();
-    const CameraBrain* brain = cameraBrain.Get();
+    const CameraBrain* brain = run->cameraBrain.Get();
     if (!brain || !brain->IsBlending()) SetEnabled(false);
 }
 
-void SecondaryVirtualCameraSync::OnDestroy() { subscription.Dispose(); }
+void SecondaryVirtualCameraSync::OnDestroy() { run->subscription.Dispose(); }
 
 void SecondaryVirtualCameraSync::CopySize() {
     Camera* secondary = secondaryCamera.Get();
-    const Camera* primary = primaryCamera.Get();
+    const Camera* primary = run->primaryCamera.Get();
     if (secondary && primary) secondary->OrthographicSize = primary->OrthographicSize;
 }

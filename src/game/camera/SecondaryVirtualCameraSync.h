@@ -12,7 +12,6 @@ class CameraBrain;
 class SecondaryVirtualCameraSync final : public Component {
 public:
     SecondaryVirtualCameraSync() = default;
-    SecondaryVirtualCameraSync(const SecondaryVirtualCameraSync& other);
     ~SecondaryVirtualCameraSync() override;
 
     Ref<Camera> secondaryCamera;
@@ -29,7 +28,11 @@ public:
 private:
     void CopySize();
 
-    Ref<CameraBrain> cameraBrain;
-    Ref<Camera> primaryCamera;
-    Rx::Disposable subscription;
+    // Found on its own object when it wakes.
+    struct Runtime {
+        Ref<CameraBrain> cameraBrain;
+        Ref<Camera> primaryCamera;
+        Rx::Disposable subscription;
+    };
+    PerInstance<Runtime> run;
 };

@@ -5,12 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/VirtualCamera.h"
 
-VirtualFocusCamera::VirtualFocusCamera(const VirtualFocusCamera& other)
-    : Component(other),
-      vCam1(other.vCam1),
-      vCam2(other.vCam2),
-      defaultOrthoSize(other.defaultOrthoSize) {}
-
 VirtualFocusCamera::~VirtualFocusCamera() = default;
 
 // Scenes cannot author a component as switched off, so the focus cameras wait here, off, until a
@@ -21,8 +15,8 @@ void VirtualFocusCamera::Awake() {
 }
 
 void VirtualFocusCamera::SetFocusTarget(::Transform* target, float cameraOrthoSize) {
-    VirtualCamera* next = cameraSwitch ? vCam2.Get() : vCam1.Get();
-    VirtualCamera* other = cameraSwitch ? vCam1.Get() : vCam2.Get();
+    VirtualCamera* next = *cameraSwitch ? vCam2.Get() : vCam1.Get();
+    VirtualCamera* other = *cameraSwitch ? vCam1.Get() : vCam2.Get();
     if (!next) {
         Log::Warning("VirtualFocusCamera: SetFocusTarget without its virtual cameras; ignored");
         return;
@@ -31,7 +25,7 @@ void VirtualFocusCamera::SetFocusTarget(::Transform* target, float cameraOrthoSi
     next->OrthographicSize = cameraOrthoSize > 0.0f ? cameraOrthoSize : defaultOrthoSize;
     next->SetEnabled(true);
     if (other) other->SetEnabled(false);
-    cameraSwitch = !cameraSwitch;
+    *cameraSwitch = !*cameraSwitch;
 }
 
 void VirtualFocusCamera::StopFocus() {

@@ -11,7 +11,6 @@ class VirtualCamera;
 class VirtualFocusCamera final : public Component {
 public:
     VirtualFocusCamera() = default;
-    VirtualFocusCamera(const VirtualFocusCamera& other);
     ~VirtualFocusCamera() override;
 
     Ref<VirtualCamera> vCam1;
@@ -31,10 +30,10 @@ public:
     // Both cameras off: the view blends back to the follow camera.
     void StopFocus();
     // Which camera the next focus takes: false vCam1, true vCam2.
-    bool CameraSwitch() const { return cameraSwitch; }
+    bool CameraSwitch() const { return *cameraSwitch; }
 
     void Awake() override;
 
 private:
-    bool cameraSwitch = false;
+    PerInstance<bool> cameraSwitch;
 };

@@ -19,15 +19,6 @@
 #include "game/sites/Site.h"
 #include "game/sites/SiteKinds.h"
 
-struct GameplayManager::Streams {
-    Rx::Subject<Rx::Unit> nextZoneUnlockedSubject;
-    Rx::BehaviorSubject<bool> nextZoneProgressUnlockedSubject{false};
-    Rx::Subject<Rx::Unit> feedStaffNeededSubject;
-    Rx::Subject<Rx::Unit> cleanPooStaffNeededSubject;
-    Rx::Subject<Rx::Unit> securityStaffNeededSubject;
-    Rx::Subject<Rx::Unit> fisherStaffNeededSubject;
-};
-
 namespace {
 
 template <class T>
@@ -59,31 +50,8 @@ T* FindInWorld() {
 
 }  // namespace
 
-GameplayManager::GameplayManager()
-    : messageBroker(std::make_unique<Rx::MessageBroker>()),
-      streams(std::make_unique<Streams>()),
-      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {}
-
-// A copy (from a template) takes the authored references; everything of a running scene starts
-// anew.
-GameplayManager::GameplayManager(const GameplayManager& other)
-    : Component(other),
-      sceneID(other.sceneID),
-      walkgridSurface(other.walkgridSurface),
-      gatePoint(other.gatePoint),
-      thiefEscapePointsByType(other.thiefEscapePointsByType),
-      agentIdlePoints(other.agentIdlePoints),
-      guideManager(other.guideManager),
-      tutorialManager(other.tutorialManager),
-      buffManager(other.buffManager),
-      deliveryTruckPrefab(other.deliveryTruckPrefab),
-      moneyThiefPrefab(other.moneyThiefPrefab),
-      animalThiefPrefab(other.animalThiefPrefab),
-      joyStickCanvas(other.joyStickCanvas),
-      messageBroker(std::make_unique<Rx::MessageBroker>()),
-      streams(std::make_unique<Streams>()),
-      subscriptions(std::make_unique<Rx::CompositeDisposable>()) {}
-
+GameplayManager::GameplayManager() = default;
+GameplayManager::GameplayManager(const GameplayManager& other) = default;
 GameplayManager::~GameplayManager() = default;
 
 GameplayManager* GameplayManager::Instance() {
@@ -95,32 +63,33 @@ GameplayManager* GameplayManager::Instance() {
 
 const ZoneConfig* GameplayManager::CurrentZoneConfig() const {
     const int zone = static_cast<int>(sceneID);
-    if (!config || zone < 0 || zone >= static_cast<int>(config->ZoneConfigs.size())) return nullptr;
-    return &config->ZoneConfigs[static_cast<size_t>(zone)];
+    if (!run->config || zone < 0 || zone >= static_cast<int>(run->config->ZoneConfigs.size()))
+        return nullptr;
+    return &run->config->ZoneConfigs[static_cast<size_t>(zone)];
 }
 
 Rx::Observable<Rx::Unit> GameplayManager::NextZoneUnlockedObservable() const {
-    return streams->nextZoneUnlockedSubject.AsObservable();
+    return run->streams.nextZoneUnlockedSubject.AsObservable();
 }
 Rx::Observable<bool> GameplayManager::NextZoneProgressUnlockedObservable() const {
-    return streams->nextZoneProgressUnlockedSubject.AsObservable();
+    return run->streams.nextZoneProgressUnlockedSubject.AsObservable();
 }
 Rx::Observable<Rx::Unit> GameplayManager::FeedStaffNeededObservable() const {
-    return streams->feedStaffNeededSubject.AsObservable();
+    return run->streams.feedStaffNeededSubject.AsObservable();
 }
 Rx::Observable<Rx::Unit> GameplayManager::CleanPooStaffNeededObservable() const {
-    return streams->cleanPooStaffNeededSubject.AsObservable();
+    return run->streams.cleanPooStaffNeededSubject.AsObservable();
 }
 Rx::Observable<Rx::Unit> GameplayManager::SecurityStaffNeededObservable() const {
-    return streams->securityStaffNeededSubject.AsObservable();
+    return run->streams.securityStaffNeededSubject.AsObservable();
 }
 Rx::Observable<Rx::Unit> GameplayManager::FisherStaffNeededObservable() const {
-    return streams->fisherStaffNeededSubject.AsObservable();
+    return run->streams.fisherStaffNeededSubject.AsObservable();
 }
 
-std::vector<Site*> GameplayManager::Sites() const { return Live(sites); }
-std::vector<Site*> GameplayManager::TrashBinSites() const { return Live(trashBinSites); }
-std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(itemSources); }
+std::vector<Site*> GameplayManager::Sites() const { return Live(run->sites); }
+std::vector<Site*> GameplayManager::TrashBinSites() const { return Live(run->trashBinSites); }
+std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(run->itemSources); }
 
 // --- lifecycle -------------------------------------------------------------------------------
 
@@ -131,19 +100,19 @@ void GameplayManager::Awake() {
     SetInstance(this);
 
     ConfigManager* configs = ConfigManager::Instance();
-    config = configs ? configs->Gameplay() : nullptr;
-    if (!config) {
+    run->config = configs ? configs->Gameplay() : nullptr;
+    if (!run->config) {
         Log::Error("GameplayManager: no gameplay configuration is loaded; the scene has no state");
         return;
     }
-    config->Initialize();
+    run->config->Initialize();
 
-    data = Faunel::Data::Database::LoadGameplayData();
-    data->SetSaveAction([this] { SaveData(); });
-    data->Initialize(*config, static_cast<int>(sceneID));
+    run->data = Faunel::Data::Database::LoadGameplayData();
+    run->data->SetSaveAction([this] { SaveData(); });
+    run->data->Initialize(*run->config, static_cast<int>(sceneID));
 
     if (IGameplaySession* session = IGameplaySession::Current())
-        currentGameplayScene = session->User().CurrentGameplaySceneIndex;
+        run->currentGameplayScene = session->User().CurrentGameplaySceneIndex;
 
     if (IGameplayScreens* screens = FindInWorld<IGameplayScreens>()) screens->ShowPlayScreen();
 }
@@ -151,13 +120,13 @@ void GameplayManager::Awake() {
 // Every site found unlocked at load has registered by now.
 void GameplayManager::Start() {
     UpdateWalkgrid();
-    if (!data) return;
+    if (!run->data) return;
 
     if (buffManager) {
-        WhenProgressReaches(config->Buff.BuffSpawnProgressLevel, [this] {
+        WhenProgressReaches(run->config->Buff.BuffSpawnProgressLevel, [this] {
             IBuffManager* buffs = buffManager.Get();
             if (!buffs) return;
-            subscriptions->Add(buffs->BuffStateObservable().Subscribe(
+            run->subscriptions->Add(buffs->BuffStateObservable().Subscribe(
                 [this](const BuffStateChange& change) { OnBuffStateChanged(change); }));
             buffs->Initialize();
             buffs->BeginWork();
@@ -167,7 +136,7 @@ void GameplayManager::Start() {
     ArmRatingPrompt();
 
     if (IGameplayTutorial* tutorial = tutorialManager.Get()) {
-        if (data->TutorialFinished) {
+        if (run->data->TutorialFinished) {
             if (auto* component = dynamic_cast<Component*>(tutorial))
                 Object::Destroy(component->GetGameObject());
         } else {
@@ -179,17 +148,18 @@ void GameplayManager::Start() {
 }
 
 void GameplayManager::OnDestroy() {
-    if (tornDown) return;
-    tornDown = true;
-    if (data) {
-        if (IGameplaySession* session = IGameplaySession::Current(); session && !idleTimeBooked)
-            data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
+    if (run->tornDown) return;
+    run->tornDown = true;
+    if (run->data) {
+        if (IGameplaySession* session = IGameplaySession::Current();
+            session && !run->idleTimeBooked)
+            run->data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
         SaveData();
-        data->Dispose();
+        run->data->Dispose();
     }
-    subscriptions->Dispose();
-    streams->nextZoneUnlockedSubject = Rx::Subject<Rx::Unit>();
-    messageBroker->Dispose();
+    run->subscriptions->Dispose();
+    run->streams.nextZoneUnlockedSubject = Rx::Subject<Rx::Unit>();
+    run->messageBroker->Dispose();
     Tweens::Kill(this);
     ForgetIfCurrent();
 }
@@ -197,22 +167,22 @@ void GameplayManager::OnDestroy() {
 // The application's manager may be gone by the time the scene is torn down, so the play time of
 // this zone is booked for the others now, with its current length, and saved with the rest.
 void GameplayManager::OnApplicationQuit() {
-    if (data && !idleTimeBooked) {
+    if (run->data && !run->idleTimeBooked) {
         if (IGameplaySession* session = IGameplaySession::Current()) {
-            data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
-            idleTimeBooked = true;
+            run->data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
+            run->idleTimeBooked = true;
         }
     }
     SaveData();
 }
 
 glm::quat GameplayManager::CameraRotation() const {
-    if (!cameraRotationTaken)
+    if (!run->cameraRotationTaken)
         if (GameObject* camera = GameObject::FindWithTag("MainCamera")) {
-            cameraRotation = camera->GetTransform()->Rotation();
-            cameraRotationTaken = true;
+            run->cameraRotation = camera->GetTransform()->Rotation();
+            run->cameraRotationTaken = true;
         }
-    return cameraRotation;
+    return run->cameraRotation;
 }
 
 void GameplayManager::ForgetIfCurrent() {
@@ -221,25 +191,25 @@ void GameplayManager::ForgetIfCurrent() {
 }
 
 void GameplayManager::WhenProgressReaches(int level, std::function<void()> action) {
-    subscriptions->Add(data->UnlockProgressObservable()
-                           .First([level](int progress) { return progress >= level; })
-                           .Subscribe([action = std::move(action)](int) { action(); }));
+    run->subscriptions->Add(run->data->UnlockProgressObservable()
+                                .First([level](int progress) { return progress >= level; })
+                                .Subscribe([action = std::move(action)](int) { action(); }));
 }
 
 // Offered once per installation, and only to a player who reaches the level in this scene: one
 // who was already past it when the scene started has been asked, or skipped, before.
 void GameplayManager::ArmRatingPrompt() {
-    const int threshold = config->PopupRatingFirstTimeShowRequiredProgressLevel;
-    if (data->UnlockProgressLevel >= threshold) return;
-    subscriptions->Add(data->UnlockProgressObservable()
-                           .First([threshold](int progress) { return progress == threshold; })
-                           .Subscribe([this](int) {
-                               IGameplaySession* session = IGameplaySession::Current();
-                               if (!session || session->User().RatingDone) return;
-                               Tweens::DelayedCall(
-                                   RatingPromptDelay, [this] { OfferRating(); }, true)
-                                   .SetTarget(this);
-                           }));
+    const int threshold = run->config->PopupRatingFirstTimeShowRequiredProgressLevel;
+    if (run->data->UnlockProgressLevel >= threshold) return;
+    run->subscriptions->Add(run->data->UnlockProgressObservable()
+                                .First([threshold](int progress) { return progress == threshold; })
+                                .Subscribe([this](int) {
+                                    IGameplaySession* session = IGameplaySession::Current();
+                                    if (!session || session->User().RatingDone) return;
+                                    Tweens::DelayedCall(
+                                        RatingPromptDelay, [this] { OfferRating(); }, true)
+                                        .SetTarget(this);
+                                }));
 }
 
 void GameplayManager::OfferRating() {
@@ -258,19 +228,19 @@ void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
         Log::Warning("GameplayManager: RegisterSite without a site; ignored");
         return;
     }
-    if (Contains(sites, site)) {
+    if (Contains(run->sites, site)) {
         Log::Warning("GameplayManager: site '" + site->GetGameObject()->Name() +
                      "' registered twice; ignored");
         return;
     }
-    sites.emplace_back(site);
+    run->sites.emplace_back(site);
 
     const SiteKind kind = SiteKindOf(site->SiteType());
     if (kind.Has(SiteRole::FoodSource)) RegisterFoodSource(dynamic_cast<IItemSource*>(site));
     if (kind.Has(SiteRole::Enclosure)) WatchZooSite(site);
-    if (kind.Has(SiteRole::TrashBin)) trashBinSites.emplace_back(site);
-    if (kind.Has(SiteRole::Checkout)) checkoutSite = site;
-    if (kind.Has(SiteRole::StaffRoom)) hasStaff = true;
+    if (kind.Has(SiteRole::TrashBin)) run->trashBinSites.emplace_back(site);
+    if (kind.Has(SiteRole::Checkout)) run->checkoutSite = site;
+    if (kind.Has(SiteRole::StaffRoom)) run->hasStaff = true;
     if (kind.Has(SiteRole::FishingSpot)) WatchFishingSite(site);
 
     if (!atRuntime) return;
@@ -280,23 +250,23 @@ void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
 
 void GameplayManager::LogZooSiteUnlocked(const Site* site) const {
     const auto* zoo = dynamic_cast<const ZooSiteConfig*>(site->Config());
-    if (!zoo || !data) return;
+    if (!zoo || !run->data) return;
     AnalyticManager::LogEvent2("zoo_site_unlocked",
                                AnalyticManager::ParameterList()
                                    .Add("zoo_site_type", EnumToString(zoo->AnimalType))
-                                   .Add("current_zoo_site_count", data->GetZooSiteCount()));
+                                   .Add("current_zoo_site_count", run->data->GetZooSiteCount()));
 }
 
 void GameplayManager::WatchZooSite(Site* site) {
     Rx::Observable<Rx::Unit> feedNeeded = site->FeedStaffNeededObservable();
     if (feedNeeded.IsValid())
-        subscriptions->Add(
-            feedNeeded.Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
+        run->subscriptions->Add(
+            feedNeeded.Subscribe([this] { run->streams.feedStaffNeededSubject.OnNext(); }));
     Rx::Observable<ContainerState> poo = site->PooContainerStateObservable();
     if (poo.IsValid())
-        subscriptions->Add(
+        run->subscriptions->Add(
             poo.Where([](ContainerState s) { return s != ContainerState::Empty; })
-                .Subscribe([this] { streams->cleanPooStaffNeededSubject.OnNext(); }));
+                .Subscribe([this] { run->streams.cleanPooStaffNeededSubject.OnNext(); }));
 }
 
 void GameplayManager::WatchFishingSite(Site* site) {
@@ -304,16 +274,16 @@ void GameplayManager::WatchFishingSite(Site* site) {
     if (!source) return;
     Rx::Observable<ContainerState> fish = source->ContainerStateObservable();
     if (!fish.IsValid()) return;
-    subscriptions->Add(
+    run->subscriptions->Add(
         fish.Where([](ContainerState s) { return s == ContainerState::Empty; }).Subscribe([this] {
-            streams->fisherStaffNeededSubject.OnNext();
+            run->streams.fisherStaffNeededSubject.OnNext();
         }));
 }
 
 void GameplayManager::UnregisterSite(Site* site) {
     if (!site) return;
-    Remove(sites, site);
-    if (SiteKindOf(site->SiteType()).Has(SiteRole::TrashBin)) Remove(trashBinSites, site);
+    Remove(run->sites, site);
+    if (SiteKindOf(site->SiteType()).Has(SiteRole::TrashBin)) Remove(run->trashBinSites, site);
 }
 
 void GameplayManager::RegisterFoodSource(IItemSource* itemSource) {
@@ -321,17 +291,18 @@ void GameplayManager::RegisterFoodSource(IItemSource* itemSource) {
         Log::Warning("GameplayManager: a food site that provides no items; not a food source");
         return;
     }
-    itemSources.emplace_back(itemSource);
+    run->itemSources.emplace_back(itemSource);
     Rx::Observable<ContainerState> state = itemSource->ContainerStateObservable();
     if (!state.IsValid()) return;
     // Food appearing, or more of it, may be what an idle feeder waits for.
-    subscriptions->Add(state.DistinctUntilChanged()
-                           .Where([](ContainerState s) { return s != ContainerState::Empty; })
-                           .Subscribe([this] { streams->feedStaffNeededSubject.OnNext(); }));
+    run->subscriptions->Add(
+        state.DistinctUntilChanged()
+            .Where([](ContainerState s) { return s != ContainerState::Empty; })
+            .Subscribe([this] { run->streams.feedStaffNeededSubject.OnNext(); }));
 }
 
 void GameplayManager::RegisterPlayer(IGameplayPlayer* playerController) {
-    player = playerController;
+    run->player = playerController;
 }
 
 void GameplayManager::RegisterMapMarkerEntity(IMapMarkerEntity* marker) {
@@ -339,11 +310,11 @@ void GameplayManager::RegisterMapMarkerEntity(IMapMarkerEntity* marker) {
         Log::Warning("GameplayManager: RegisterMapMarkerEntity without a marker; ignored");
         return;
     }
-    if (!Contains(mapMarkerEntities, marker)) mapMarkerEntities.emplace_back(marker);
+    if (!Contains(run->mapMarkerEntities, marker)) run->mapMarkerEntities.emplace_back(marker);
 }
 
 void GameplayManager::UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) {
-    Remove(mapMarkerEntities, marker);
+    Remove(run->mapMarkerEntities, marker);
 }
 
 void GameplayManager::RegisterMapCameraController(IMapCameraController* controller) {
@@ -351,11 +322,11 @@ void GameplayManager::RegisterMapCameraController(IMapCameraController* controll
         Log::Warning("GameplayManager: RegisterMapCameraController without a controller; ignored");
         return;
     }
-    mapCameraController = controller;
+    run->mapCameraController = controller;
 }
 
 void GameplayManager::ToggleMapMarkerEntitiesVisibility(bool visible) {
-    for (IMapMarkerEntity* marker : Live(mapMarkerEntities)) {
+    for (IMapMarkerEntity* marker : Live(run->mapMarkerEntities)) {
         marker->SetVisibility(visible);
         if (visible) marker->AlignWithMapView();
     }
@@ -366,7 +337,7 @@ void GameplayManager::ToggleMapMarkerEntitiesVisibility(bool visible) {
 Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) const {
     Site* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (Site* bin : Live(trashBinSites)) {
+    for (Site* bin : Live(run->trashBinSites)) {
         ::Transform* stop = bin->AgentStopPoint();
         const glm::vec3 at = stop ? stop->Position() : bin->GetTransform()->Position();
         const glm::vec3 d = at - fromPosition;
@@ -381,7 +352,7 @@ Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) con
 
 Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const {
     std::vector<Site*> candidates;
-    for (Site* site : Live(sites)) {
+    for (Site* site : Live(run->sites)) {
         if (!SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) || !site->CanBeVisited()) continue;
         if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) !=
             visitedZooSites.end())
@@ -393,7 +364,7 @@ Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visit
 
 std::vector<IItemSource*> GameplayManager::GetTruckFillableStorageSites() const {
     std::vector<IItemSource*> storage;
-    for (IItemSource* source : Live(itemSources)) {
+    for (IItemSource* source : Live(run->itemSources)) {
         auto* site = dynamic_cast<Site*>(source);
         if (site && SiteKindOf(site->SiteType()).Has(SiteRole::Restocked)) storage.push_back(source);
     }
@@ -401,10 +372,10 @@ std::vector<IItemSource*> GameplayManager::GetTruckFillableStorageSites() const 
 }
 
 bool GameplayManager::IsStorageSiteValid(const IItemSource* storageSite) const {
-    return storageSite && Contains(itemSources, storageSite);
+    return storageSite && Contains(run->itemSources, storageSite);
 }
 
-bool GameplayManager::HasStorageSite() const { return !Live(itemSources).empty(); }
+bool GameplayManager::HasStorageSite() const { return !Live(run->itemSources).empty(); }
 
 bool GameplayManager::GetRandomAgentIdlePoint(glm::vec3& randomPoint) const {
     std::vector<::Transform*> points = Live(agentIdlePoints);
@@ -432,7 +403,7 @@ bool GameplayManager::GetRandomAgentIdlePoint(glm::vec3& randomPoint) const {
 }
 
 bool GameplayManager::ShouldShowPopupGift() const {
-    const IGameplayPlayer* p = player.Get();
+    const IGameplayPlayer* p = run->player.Get();
     const IFocusGuide* guide = guideManager.Get();
     return !(p && p->IsInThiefMode()) && !(guide && guide->HasActiveFocusSession());
 }
@@ -440,7 +411,7 @@ bool GameplayManager::ShouldShowPopupGift() const {
 // --- control ---------------------------------------------------------------------------------
 
 void GameplayManager::SaveData() {
-    if (data) Faunel::Data::Database::SaveGameplayData(*data);
+    if (run->data) Faunel::Data::Database::SaveGameplayData(*run->data);
 }
 
 void GameplayManager::UpdateWalkgrid() {
@@ -458,26 +429,26 @@ void GameplayManager::ToggleJoystickInput(bool on) {
 }
 
 void GameplayManager::OnThiefAppear() {
-    streams->securityStaffNeededSubject.OnNext();
-    if (IGameplayPlayer* p = player.Get()) p->ToggleThiefMode(true);
+    run->streams.securityStaffNeededSubject.OnNext();
+    if (IGameplayPlayer* p = run->player.Get()) p->ToggleThiefMode(true);
 }
 
 void GameplayManager::OnThiefDestroyed() {
     CurrentActiveThief = nullptr;
-    if (IGameplayPlayer* p = player.Get()) p->ToggleThiefMode(false);
+    if (IGameplayPlayer* p = run->player.Get()) p->ToggleThiefMode(false);
 }
 
 void GameplayManager::OnBuffStateChanged(const BuffStateChange& buffInfo) {
     bool* flag = nullptr;
     switch (buffInfo.Type) {
         case BuffType::VisitorPeakHour:
-            flag = &buffPeakHourState;
+            flag = &run->buffPeakHourState;
             break;
         case BuffType::XIncome:
-            flag = &buffXIncomeState;
+            flag = &run->buffXIncomeState;
             break;
         case BuffType::StaffSpeedup:
-            flag = &buffStaffSpeedupState;
+            flag = &run->buffStaffSpeedupState;
             break;
     }
     if (!flag) {
@@ -486,10 +457,10 @@ void GameplayManager::OnBuffStateChanged(const BuffStateChange& buffInfo) {
         return;
     }
     *flag = buffInfo.Applied;
-    if (!data) return;
+    if (!run->data) return;
     if (buffInfo.Applied) {
-        data->OnBuffApplied(buffInfo.Type);
+        run->data->OnBuffApplied(buffInfo.Type);
     } else {
-        data->OnBuffRemoved(buffInfo.Type);
+        run->data->OnBuffRemoved(buffInfo.Type);
     }
 }

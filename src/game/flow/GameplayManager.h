@@ -30,6 +30,7 @@ class GameplayManager final : public Component, public IGameplayManager {
 public:
     static constexpr float RatingPromptDelay = 3.0f;
 
+    // Out of line, where the types the scene's state refers to are complete.
     GameplayManager();
     GameplayManager(const GameplayManager& other);
     ~GameplayManager() override;
@@ -37,15 +38,15 @@ public:
     // The stored manager, else the first one in the loaded scene.
     static GameplayManager* Instance();
 
-    Faunel::Data::GameplayData* Data() const override { return data.get(); }
-    const GameplayConfig* Config() const override { return config; }
+    Faunel::Data::GameplayData* Data() const override { return run->data.get(); }
+    const GameplayConfig* Config() const override { return run->config; }
     GameplayScene ZoneID() const override { return sceneID; }
     // Null when the configuration has no zone of this scene.
     const ZoneConfig* CurrentZoneConfig() const override;
     ::Transform* GatePoint() const override { return gatePoint.Get(); }
     IFocusGuide* GuideManager() const override { return guideManager.Get(); }
     IBuffManager* BuffManager() const override { return buffManager.Get(); }
-    Rx::MessageBroker& MessageBroker() override { return *messageBroker; }
+    Rx::MessageBroker& MessageBroker() override { return *run->messageBroker; }
     const TemplateRef& DeliveryTruckPrefab() const override { return deliveryTruckPrefab; }
     const TemplateRef& MoneyThiefPrefab() const override { return moneyThiefPrefab; }
     const TemplateRef& AnimalThiefPrefab() const override { return animalThiefPrefab; }
@@ -57,20 +58,20 @@ public:
     Rx::Observable<Rx::Unit> SecurityStaffNeededObservable() const override;
     Rx::Observable<Rx::Unit> FisherStaffNeededObservable() const override;
 
-    Site* CheckoutSite() const override { return checkoutSite.Get(); }
-    IGameplayPlayer* Player() const override { return player.Get(); }
+    Site* CheckoutSite() const override { return run->checkoutSite.Get(); }
+    IGameplayPlayer* Player() const override { return run->player.Get(); }
     // Taken from the main camera the first time it is asked for once that camera exists: the
     // scene creates the registry before its camera.
     glm::quat CameraRotation() const override;
-    GameplayScene CurrentGameplayScene() const override { return currentGameplayScene; }
-    bool HasStaff() const override { return hasStaff; }
-    bool BuffPeakHourState() const override { return buffPeakHourState; }
-    bool BuffXIncomeState() const override { return buffXIncomeState; }
-    bool BuffStaffSpeedupState() const override { return buffStaffSpeedupState; }
+    GameplayScene CurrentGameplayScene() const override { return run->currentGameplayScene; }
+    bool HasStaff() const override { return run->hasStaff; }
+    bool BuffPeakHourState() const override { return run->buffPeakHourState; }
+    bool BuffXIncomeState() const override { return run->buffXIncomeState; }
+    bool BuffStaffSpeedupState() const override { return run->buffStaffSpeedupState; }
     // Set by the popup panels while one is open.
-    bool IsPopupShowing = false;
+    PerInstance<bool> IsPopupShowing;
     // The thief now in the zoo.
-    Ref<GameObject> CurrentActiveThief;
+    PerInstance<Ref<GameObject>> CurrentActiveThief;
 
     // Working sites in registration order.
     std::vector<Site*> Sites() const override;
@@ -86,7 +87,9 @@ public:
     void UnregisterMapMapMarkerEntity(IMapMarkerEntity* marker) override;
     void ToggleMapMarkerEntitiesVisibility(bool visible) override;
     // The scene's map camera registers itself as it is created; null until then.
-    IMapCameraController* MapCameraController() const override { return mapCameraController.Get(); }
+    IMapCameraController* MapCameraController() const override {
+        return run->mapCameraController.Get();
+    }
     void RegisterMapCameraController(IMapCameraController* controller) override;
 
     // The bin whose stop point is nearest; the first registered among equals; null without one.
@@ -131,7 +134,14 @@ public:
     }
 
 private:
-    struct Streams;
+    struct Streams {
+        Rx::Subject<Rx::Unit> nextZoneUnlockedSubject;
+        Rx::BehaviorSubject<bool> nextZoneProgressUnlockedSubject{false};
+        Rx::Subject<Rx::Unit> feedStaffNeededSubject;
+        Rx::Subject<Rx::Unit> cleanPooStaffNeededSubject;
+        Rx::Subject<Rx::Unit> securityStaffNeededSubject;
+        Rx::Subject<Rx::Unit> fisherStaffNeededSubject;
+    };
 
     // Calls `action` once, when the progress level first is at or above `level` (at once when it
     // already is).
@@ -158,26 +168,32 @@ private:
     TemplateRef animalThiefPrefab;
     Ref<GameObject> joyStickCanvas;
 
-    GameplayConfig* config = nullptr;
-    std::unique_ptr<Faunel::Data::GameplayData> data;
-    std::unique_ptr<Rx::MessageBroker> messageBroker;
-    std::unique_ptr<Streams> streams;
-    std::unique_ptr<Rx::CompositeDisposable> subscriptions;
-    Ref<Site> checkoutSite;
-    Ref<IGameplayPlayer> player;
-    mutable glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool cameraRotationTaken = false;
-    GameplayScene currentGameplayScene = GameplayScene::Carnivore;
-    bool hasStaff = false;
-    bool buffPeakHourState = false;
-    bool buffXIncomeState = false;
-    bool buffStaffSpeedupState = false;
-    std::vector<Ref<Site>> sites;
-    std::vector<Ref<Site>> trashBinSites;
-    std::vector<Ref<IItemSource>> itemSources;
-    std::vector<Ref<IMapMarkerEntity>> mapMarkerEntities;
-    Ref<IMapCameraController> mapCameraController;
-    bool tornDown = false;
-    // Quitting books the zone's play time for the other zones; the tear-down then does not again.
-    bool idleTimeBooked = false;
+    // Everything of a running scene: a copy (from a template) starts it anew.
+    struct Runtime {
+        GameplayConfig* config = nullptr;
+        std::unique_ptr<Faunel::Data::GameplayData> data;
+        std::unique_ptr<Rx::MessageBroker> messageBroker = std::make_unique<Rx::MessageBroker>();
+        Streams streams;
+        std::unique_ptr<Rx::CompositeDisposable> subscriptions =
+            std::make_unique<Rx::CompositeDisposable>();
+        Ref<Site> checkoutSite;
+        Ref<IGameplayPlayer> player;
+        mutable glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        mutable bool cameraRotationTaken = false;
+        GameplayScene currentGameplayScene = GameplayScene::Carnivore;
+        bool hasStaff = false;
+        bool buffPeakHourState = false;
+        bool buffXIncomeState = false;
+        bool buffStaffSpeedupState = false;
+        std::vector<Ref<Site>> sites;
+        std::vector<Ref<Site>> trashBinSites;
+        std::vector<Ref<IItemSource>> itemSources;
+        std::vector<Ref<IMapMarkerEntity>> mapMarkerEntities;
+        Ref<IMapCameraController> mapCameraController;
+        bool tornDown = false;
+        // Quitting books the zone's play time for the other zones; the tear-down then does not
+        // again.
+        bool idleTimeBooked = false;
+    };
+    PerInstance<Runtime> run;
 };

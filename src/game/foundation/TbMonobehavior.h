@@ -15,18 +15,18 @@ class ConfigManager;
 class TbMonobehavior : public Component, public IPoolable {
 public:
     ::Transform* Transform() {
-        if (!privateTransform) privateTransform = GetTransform();
-        return privateTransform.Get();
+        if (!run->privateTransform) run->privateTransform = GetTransform();
+        return run->privateTransform.Get();
     }
     // Written as templates so this header needs neither manager; they resolve where the manager's
     // header is included, as `GM()->...`.
     template <class M = GameManager>
     M* GM() {
-        return CachedSingleton<M>(gameManager);
+        return CachedSingleton<M>(run->gameManager);
     }
     template <class M = ConfigManager>
     M* Cfg() {
-        return CachedSingleton<M>(cfg);
+        return CachedSingleton<M>(run->cfg);
     }
 
     void OnSpawned() override {}
@@ -34,8 +34,7 @@ public:
 
 protected:
     TbMonobehavior() = default;
-    // A copy fills its caches from its own object and the live managers.
-    TbMonobehavior(const TbMonobehavior& other) : Component(other), IPoolable(other) {}
+    TbMonobehavior(const TbMonobehavior& other) = default;
 
     // The cached instance of singleton M (`M::Instance()`), looked up again once it is destroyed.
     template <class M>
@@ -45,7 +44,11 @@ protected:
     }
 
 private:
-    Ref<::Transform> privateTransform;
-    Ref<Component> gameManager;
-    Ref<Component> cfg;
+    // A copy fills its caches from its own object and the live managers.
+    struct Runtime {
+        Ref<::Transform> privateTransform;
+        Ref<Component> gameManager;
+        Ref<Component> cfg;
+    };
+    PerInstance<Runtime> run;
 };

@@ -34,7 +34,7 @@ void ContainerQuantityReporter::Awake() {
                      "' observes no container");
         return;
     }
-    *containerInitializedStateSubscription =
+    run->containerInitializedStateSubscription =
         container->ObservableInitializedState()
             .Where([](bool initialized) { return initialized; })
             .First()
@@ -54,7 +54,7 @@ void ContainerQuantityReporter::OnContainerInitialized() {
         }
     }
     Initialize(icon);
-    *stateSubscription = container->ObservableState().Subscribe(
+    run->stateSubscription = container->ObservableState().Subscribe(
         [self = Ref<ContainerQuantityReporter>(this)](ContainerState) {
             ContainerQuantityReporter* reporter = self.Get();
             ItemContainer* observed = reporter ? reporter->observedItemContainer.Get() : nullptr;
@@ -72,8 +72,8 @@ void ContainerQuantityReporter::UpdateState(int count, int capacity) {
 }
 
 void ContainerQuantityReporter::OnDestroy() {
-    containerInitializedStateSubscription->Dispose();
-    stateSubscription->Dispose();
+    run->containerInitializedStateSubscription.Dispose();
+    run->stateSubscription.Dispose();
 }
 
 void ContainerMaxStateReporter::Awake() {
@@ -84,7 +84,7 @@ void ContainerMaxStateReporter::Awake() {
                      "' observes no container");
         return;
     }
-    *containerInitializedStateSubscription =
+    run->containerInitializedStateSubscription =
         container->ObservableInitializedState()
             .Where([](bool initialized) { return initialized; })
             .First()
@@ -93,7 +93,7 @@ void ContainerMaxStateReporter::Awake() {
                 ItemContainer* observed =
                     reporter ? reporter->observedItemContainer.Get() : nullptr;
                 if (!observed) return;
-                *reporter->stateSubscription =
+                reporter->run->stateSubscription =
                     observed->ObservableState().DistinctUntilChanged().Subscribe(
                         [self](ContainerState state) {
                             if (self) self->OnStateChanged(state);
@@ -117,6 +117,6 @@ void ContainerMaxStateReporter::OnStateChanged(ContainerState state) {
 }
 
 void ContainerMaxStateReporter::OnDestroy() {
-    containerInitializedStateSubscription->Dispose();
-    stateSubscription->Dispose();
+    run->containerInitializedStateSubscription.Dispose();
+    run->stateSubscription.Dispose();
 }

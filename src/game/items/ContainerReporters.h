@@ -18,12 +18,6 @@ public:
     Ref<Image> itemIconImage;
 
     ContainerQuantityReporter() = default;
-    ContainerQuantityReporter(const ContainerQuantityReporter& other)
-        : Component(other),
-          observedItemContainer(other.observedItemContainer),
-          graphicsRoot(other.graphicsRoot),
-          quantityLabel(other.quantityLabel),
-          itemIconImage(other.itemIconImage) {}
 
     void Initialize(std::string_view itemIcon);
     void UpdateState(int count, int capacity);
@@ -42,8 +36,11 @@ public:
 private:
     void OnContainerInitialized();
 
-    PerInstance<Rx::Disposable> containerInitializedStateSubscription;
-    PerInstance<Rx::Disposable> stateSubscription;
+    struct Runtime {
+        Rx::Disposable containerInitializedStateSubscription;
+        Rx::Disposable stateSubscription;
+    };
+    PerInstance<Runtime> run;
 };
 
 // Floats a marker over a full container at the place the container names (only list containers
@@ -54,10 +51,6 @@ public:
     Ref<GameObject> maxIndicatorRoot;
 
     ContainerMaxStateReporter() = default;
-    ContainerMaxStateReporter(const ContainerMaxStateReporter& other)
-        : Component(other),
-          observedItemContainer(other.observedItemContainer),
-          maxIndicatorRoot(other.maxIndicatorRoot) {}
 
     void Awake() override;
     void OnDestroy() override;
@@ -71,6 +64,9 @@ public:
 private:
     void OnStateChanged(ContainerState state);
 
-    PerInstance<Rx::Disposable> containerInitializedStateSubscription;
-    PerInstance<Rx::Disposable> stateSubscription;
+    struct Runtime {
+        Rx::Disposable containerInitializedStateSubscription;
+        Rx::Disposable stateSubscription;
+    };
+    PerInstance<Runtime> run;
 };

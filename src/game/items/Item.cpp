@@ -23,26 +23,26 @@ glm::quat Nlerp(const glm::quat& from, glm::quat to, float t) {
 }  // namespace
 
 ::Transform* Item::ItemTransform() const {
-    if (!itemTransform) itemTransform = GetTransform();
-    return itemTransform.Get();
+    if (!run->itemTransform) run->itemTransform = GetTransform();
+    return run->itemTransform.Get();
 }
 
 void Item::Awake() {
-    itemTransform = GetTransform();
-    restScale = itemTransform->LocalScale();
+    run->itemTransform = GetTransform();
+    run->restScale = run->itemTransform->LocalScale();
 }
 
 void Item::OnDisable() {
     // A vanish or move tween left running would finish on the item's next life in the pool.
     Tweens::Kill(ItemTransform());
-    if (!vanishing) return;
+    if (!run->vanishing) return;
     // Whoever asked for the vanish has already let go of the item: it left its container and was
     // counted as gone. Restoring it would leave an item no container knows of, and a pooled one
     // would never go back to its pool, so the interrupted vanish ends the item as the finished
     // one would. It ends on the next frame, since the switch-off may be the item's own
     // destruction, inside which handing it to the pool would park a dying object there.
-    vanishing = false;
-    interruptedVanishEnd.Start(this, EndAfterInterruptedVanish());
+    run->vanishing = false;
+    run->interruptedVanishEnd.Start(this, EndAfterInterruptedVanish());
 }
 
 Routine Item::EndAfterInterruptedVanish() {
@@ -50,12 +50,12 @@ Routine Item::EndAfterInterruptedVanish() {
     DestroyItemCore();
 }
 
-void Item::OnSpawned() { ItemTransform()->SetLocalScale(restScale); }
+void Item::OnSpawned() { ItemTransform()->SetLocalScale(run->restScale); }
 
 void Item::OnDespawned() {
     // The pool is taking the item back, which is all an interrupted vanish had left to do.
-    vanishing = false;
-    interruptedVanishEnd.Stop();
+    run->vanishing = false;
+    run->interruptedVanishEnd.Stop();
 }
 
 void Item::SetParentTransform(::Transform* parent, bool resetItemTransform) {
@@ -74,16 +74,16 @@ void Item::DestroyItem(bool useVanishAnimation) {
         DestroyItemCore();
         return;
     }
-    vanishing = true;
+    run->vanishing = true;
     Tweens::Scale(ItemTransform(), 0.0f, VanishDuration).OnComplete([this] {
-        vanishing = false;
+        run->vanishing = false;
         DestroyItemCore();
     });
 }
 
 void Item::DestroyItemCore() {
-    vanishing = false;
-    interruptedVanishEnd.Stop();
+    run->vanishing = false;
+    run->interruptedVanishEnd.Stop();
     StopMove();
     if (isPooled) {
         PoolHelper::Despawn2(GetGameObject(), PoolName::Item, true);
@@ -93,8 +93,8 @@ void Item::DestroyItemCore() {
 }
 
 void Item::StopMove() {
-    ++moveGeneration;
-    moveRoutine.Stop();
+    ++run->moveGeneration;
+    run->moveRoutine.Stop();
 }
 
 void Item::MoveToFixed(const glm::vec3& targetPosition, const glm::quat& targetRotation,
@@ -105,7 +105,7 @@ void Item::MoveToFixed(const glm::vec3& targetPosition, const glm::quat& targetR
         option = ItemMoveOption{.DontReparent = option.DontReparent,
                                 .DestroyAfterMove = option.DestroyAfterMove};
     StartMove(MoveToFixedRoutine(targetPosition, targetRotation, option, std::move(doneAction),
-                                 moveGeneration));
+                                 run->moveGeneration));
 }
 
 void Item::MoveTo(::Transform* targetTransform, const ItemMoveOption& moveOption,
@@ -117,16 +117,16 @@ void Item::MoveTo(::Transform* targetTransform, const ItemMoveOption& moveOption
     StopMove();
     ItemMoveOption option = moveOption;
     if (!IsActiveAndEnabled()) option = ItemMoveOption{.DestroyAfterMove = option.DestroyAfterMove};
-    StartMove(MoveToRoutine(targetTransform, option, std::move(doneAction), moveGeneration));
+    StartMove(MoveToRoutine(targetTransform, option, std::move(doneAction), run->moveGeneration));
 }
 
 void Item::StartMove(Routine routine) {
     // A switched-off item cannot host an engine routine; its move was made instant above, so
     // the scheduler runs it to the end before returning.
     if (IsActiveAndEnabled()) {
-        moveRoutine = Routines::Start(this, std::move(routine));
+        run->moveRoutine = Routines::Start(this, std::move(routine));
     } else {
-        moveRoutine = RoutineScheduler::Run(this, std::move(routine));
+        run->moveRoutine = RoutineScheduler::Run(this, std::move(routine));
     }
 }
 
@@ -203,5 +203,5 @@ Routine Item::MoveToRoutine(Ref<::Transform> target, ItemMoveOption option, Done
 void Item::Land(const ItemMoveOption& option, const DoneAction& doneAction, uint32_t generation) {
     if (doneAction) doneAction();
     // A done action that started another move or ended the item already decided what happens.
-    if (option.DestroyAfterMove && generation == moveGeneration) DestroyItemCore();
+    if (option.DestroyAfterMove && generation == run->moveGeneration) DestroyItemCore();
 }

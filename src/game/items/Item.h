@@ -20,8 +20,6 @@ public:
     using DoneAction = std::function<void()>;
 
     Item() = default;
-    Item(const Item& other)
-        : Component(other), IPoolable(other), itemType(other.itemType), isPooled(other.isPooled) {}
 
     ItemType Type() const { return itemType; }
     void SetType(ItemType value) { itemType = value; }
@@ -41,7 +39,7 @@ public:
     void MoveTo(::Transform* targetTransform, const ItemMoveOption& moveOption,
                 DoneAction doneAction = nullptr);
     void StopMove();
-    bool IsMoving() const { return moveRoutine.IsRunning(); }
+    bool IsMoving() const { return run->moveRoutine.IsRunning(); }
 
     void Awake() override;
     void OnDisable() override;
@@ -68,13 +66,16 @@ private:
                   const glm::quat& targetRotation, float t, const ItemMoveOption& option);
 
     ItemType itemType = ItemType::Any;
-    mutable Ref<::Transform> itemTransform;
     bool isPooled = false;
-    RoutineHandle moveRoutine;
-    // The local scale the item was made with, which the pool hands it out at again.
-    glm::vec3 restScale{1.0f};
-    bool vanishing = false;
-    RoutineSlot interruptedVanishEnd;
-    // Tells a finishing flight whether a newer move took over inside its done action.
-    uint32_t moveGeneration = 0;
+    struct Runtime {
+        mutable Ref<::Transform> itemTransform;
+        RoutineHandle moveRoutine;
+        // The local scale the item was made with, which the pool hands it out at again.
+        glm::vec3 restScale{1.0f};
+        bool vanishing = false;
+        RoutineSlot interruptedVanishEnd;
+        // Tells a finishing flight whether a newer move took over inside its done action.
+        uint32_t moveGeneration = 0;
+    };
+    PerInstance<Runtime> run;
 };

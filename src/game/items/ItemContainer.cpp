@@ -7,7 +7,7 @@ void ItemContainer::Initialize(ContainerType containerType, ::ItemType itemType)
     ItemType = itemType;
     Type = containerType;
     ContainerEnabled = true;
-    initializedStateSubject->OnNext(true);
+    run->initializedStateSubject.OnNext(true);
 }
 
 void ItemContainer::Initialize(ContainerType containerType, ::ItemType itemType, int capacity) {
@@ -84,25 +84,25 @@ ContainerState ItemContainer::CalculateState() const {
 }
 
 void ItemContainer::ScheduleStateNotify() {
-    if (stateNotifyScheduled) return;
-    stateNotifyScheduled = true;
+    if (run->stateNotifyScheduled) return;
+    run->stateNotifyScheduled = true;
     // On the scheduler, so a switched-off container (hands during a chase) still reports.
-    stateNotifyRoutine = RoutineScheduler::Run(this, NotifyStateNextFrame());
+    run->stateNotifyRoutine = RoutineScheduler::Run(this, NotifyStateNextFrame());
 }
 
 Routine ItemContainer::NotifyStateNextFrame() {
     co_await NextFrame{};
-    stateNotifyScheduled = false;
-    stateSubject->OnNext(CalculateState());
+    run->stateNotifyScheduled = false;
+    run->stateSubject.OnNext(CalculateState());
 }
 
 void ItemContainer::FlushState() {
-    stateNotifyRoutine.Stop();
-    stateNotifyScheduled = false;
-    stateSubject->OnNext(CalculateState());
+    run->stateNotifyRoutine.Stop();
+    run->stateNotifyScheduled = false;
+    run->stateSubject.OnNext(CalculateState());
 }
 
 void ItemContainer::OnDestroy() {
-    stateNotifyRoutine.Stop();
-    stateSubject.Get() = Rx::BehaviorSubject<ContainerState>();
+    run->stateNotifyRoutine.Stop();
+    run->stateSubject = Rx::BehaviorSubject<ContainerState>();
 }

@@ -27,13 +27,6 @@ public:
     ContainerType Type = ContainerType::Source;
     bool ContainerEnabled = false;
 
-    // A copy keeps the authored fields and starts with its own streams and nothing pending.
-    ItemContainer(const ItemContainer& other)
-        : Component(other),
-          ItemType(other.ItemType),
-          Type(other.Type),
-          ContainerEnabled(other.ContainerEnabled),
-          itemExchangeThrottleDuration(other.itemExchangeThrottleDuration) {}
     ~ItemContainer() override = default;
 
     void Initialize(ContainerType containerType, ::ItemType itemType);
@@ -68,11 +61,13 @@ public:
     virtual bool GetMaxIndicatorPosition(glm::vec3& position) const;
 
     ContainerState State() const { return CalculateState(); }
-    Rx::Observable<ContainerState> ObservableState() const { return stateSubject->AsObservable(); }
-    Rx::Observable<bool> ObservableInitializedState() const {
-        return initializedStateSubject->AsObservable();
+    Rx::Observable<ContainerState> ObservableState() const {
+        return run->stateSubject.AsObservable();
     }
-    bool IsInitialized() const { return initializedStateSubject->Value(); }
+    Rx::Observable<bool> ObservableInitializedState() const {
+        return run->initializedStateSubject.AsObservable();
+    }
+    bool IsInitialized() const { return run->initializedStateSubject.Value(); }
 
     void OnDestroy() override;
 
@@ -91,10 +86,14 @@ private:
     Routine NotifyStateNextFrame();
 
     float itemExchangeThrottleDuration = 0.0f;
-    PerInstance<Rx::BehaviorSubject<ContainerState>> stateSubject;
-    PerInstance<Rx::BehaviorSubject<bool>> initializedStateSubject;
-    bool stateNotifyScheduled = false;
-    RoutineHandle stateNotifyRoutine;
+    // A copy starts with its own streams and nothing pending.
+    struct Runtime {
+        Rx::BehaviorSubject<ContainerState> stateSubject;
+        Rx::BehaviorSubject<bool> initializedStateSubject;
+        bool stateNotifyScheduled = false;
+        RoutineHandle stateNotifyRoutine;
+    };
+    PerInstance<Runtime> run;
 };
 
 

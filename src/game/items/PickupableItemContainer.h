@@ -10,9 +10,6 @@
 class PickupableItemContainer : public ItemContainer {
 public:
     PickupableItemContainer() = default;
-    // The copy starts with an empty register: subscriptions belong to the original.
-    PickupableItemContainer(const PickupableItemContainer& other)
-        : ItemContainer(other), capacity(other.capacity) {}
 
     using ItemContainer::AddItem;
     using ItemContainer::GetItem;
@@ -20,7 +17,7 @@ public:
 
     int Capacity() const override { return capacity; }
     void SetCapacityValue(int value) override { capacity = value; }
-    int Count() const override { return static_cast<int>(entries.size()); }
+    int Count() const override { return static_cast<int>(entries->size()); }
     bool AddItem(Item* item, const ItemMoveOption& option) override;
     bool RemoveItem(Item*& item) override;
     bool GetItem(Item*& item) const override;
@@ -41,5 +38,6 @@ private:
     void OnItemPickedUp(PickupableItem* item);
 
     int capacity = 0;
-    std::vector<Entry> entries;
+    // A copy starts with an empty register: subscriptions belong to the original.
+    PerInstance<std::vector<Entry>> entries;
 };

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
