@@ -195,5 +195,6 @@ public:
     const T& Get() const { return value; }
 
 private:
-    T value;
+    // Value-initialised, so a plain number or pointer starts at zero in the original as in a copy.
+    T value{};
 };

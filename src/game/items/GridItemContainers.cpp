@@ -25,7 +25,7 @@ void FlyOntoPile(Item* item, const GridLayout& layout, ::Transform* pile, int in
 }  // namespace
 
 void GridPileContainer::Awake() {
-    containerTransform = GetTransform();
+    pile->containerTransform = GetTransform();
     layout.Prepare(kind);
 }
 
@@ -38,31 +38,31 @@ bool GridPileContainer::Admits(const Item* item) const {
 bool GridPileContainer::AddItem(Item* item, const ItemMoveOption& option) {
     if (Count() >= Capacity()) return false;
     if (!Admits(item)) return false;
-    if (ShowsUnit(count)) {
+    if (ShowsUnit(pile->count)) {
         const int index = VisualItemCount();
-        items.emplace_back(item);
-        if (!containerTransform) containerTransform = GetTransform();
-        FlyOntoPile(item, layout, containerTransform.Get(), index, option);
+        pile->items.emplace_back(item);
+        if (!pile->containerTransform) pile->containerTransform = GetTransform();
+        FlyOntoPile(item, layout, pile->containerTransform.Get(), index, option);
     } else {
         item->DestroyItem(true);
     }
-    ++count;
+    ++pile->count;
     ScheduleStateNotify();
     return true;
 }
 
 bool GridPileContainer::RemoveItem(Item*& item) {
     item = nullptr;
-    if (count == 0) return false;
-    if (ShowsUnit(count - 1) && !items.empty()) {
+    if (pile->count == 0) return false;
+    if (ShowsUnit(pile->count - 1) && !pile->items.empty()) {
         // Items past the visual capacity were switched off on landing; they show again as they
         // leave.
         const int index = VisualItemCount() - 1;
-        item = items.back().Get();
-        items.pop_back();
+        item = pile->items.back().Get();
+        pile->items.pop_back();
         if (item && index >= layout.visualItemCapacity) item->SetVisibility(true);
     }
-    --count;
+    --pile->count;
     ScheduleStateNotify();
     return true;
 }

@@ -15,13 +15,13 @@ public:
 
     int Capacity() const override { return capacity; }
     void SetCapacityValue(int value) override { capacity = value; }
-    int Count() const override { return count; }
+    int Count() const override { return pile->count; }
     bool AddItem(Item* item, const ItemMoveOption& option) override;
     // May succeed without giving an item, when the top unit does not show.
     bool RemoveItem(Item*& item) override;
-    bool AcceptVisualItem() const override { return ShowsUnit(count); }
+    bool AcceptVisualItem() const override { return ShowsUnit(pile->count); }
 
-    int VisualItemCount() const { return static_cast<int>(items.size()); }
+    int VisualItemCount() const { return static_cast<int>(pile->items.size()); }
     GridLayout& Layout() { return layout; }
     const GridLayout& Layout() const { return layout; }
     // For owners that set the layout after creation.
@@ -49,9 +49,13 @@ private:
     const char* kind;
     GridLayout layout;
     int capacity = 0;
-    int count = 0;
-    Ref<::Transform> containerTransform;
-    std::vector<Ref<Item>> items;
+    // What lies on the pile now; a copy starts with an empty pile.
+    struct Pile {
+        int count = 0;
+        Ref<::Transform> containerTransform;
+        std::vector<Ref<Item>> items;
+    };
+    PerInstance<Pile> pile;
 };
 
 // A pile of items on a grid (food stock, outputs).

@@ -15,7 +15,7 @@
     return slot;
 }
 
-void SlottedItemContainer::Put(int, Item* item) { items.emplace_back(item); }
+void SlottedItemContainer::Put(int, Item* item) { items->emplace_back(item); }
 
 bool SlottedItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
     const int place = FreePlace();
@@ -34,9 +34,9 @@ bool SlottedItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
 
 bool SlottedItemContainer::RemoveItem(Item*& item) {
     item = nullptr;
-    if (items.empty()) return false;
-    item = items.back().Get();
-    items.pop_back();
+    if (items->empty()) return false;
+    item = items->back().Get();
+    items->pop_back();
     ScheduleStateNotify();
     return true;
 }
@@ -108,11 +108,11 @@ void SlotItemContainer::Put(int place, Item* item) {
         items.emplace_back(item);
     else
         items[static_cast<size_t>(place)] = item;
-    ++count;
+    ++*count;
 }
 
 int SlotItemContainer::LastItemIndex() const {
-    if (count == 0) return -1;
+    if (*count == 0) return -1;
     const std::vector<Ref<Item>>& items = Items();
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
         if (items[static_cast<size_t>(i)]) return i;
@@ -151,7 +151,7 @@ bool SlotItemContainer::GetItemAt(int index, Item*& item) const {
 bool SlotItemContainer::RemoveItemAt(int index, Item*& item) {
     if (!GetItemAt(index, item)) return false;
     Items()[static_cast<size_t>(index)] = nullptr;
-    --count;
+    --*count;
     ScheduleStateNotify();
     return true;
 }

@@ -14,7 +14,7 @@ public:
 
     int Capacity() const override { return capacity; }
     void SetCapacityValue(int value) override { capacity = value; }
-    int Count() const override { return static_cast<int>(items.size()); }
+    int Count() const override { return static_cast<int>(items->size()); }
     bool AddItem(Item* item, const ItemMoveOption& option) override;
     bool RemoveItem(Item*& item) override;
 
@@ -41,14 +41,15 @@ protected:
     virtual void Put(int place, Item* item);
     ::Transform* SlotAt(int index) const;
 
-    std::vector<Ref<Item>>& Items() { return items; }
-    const std::vector<Ref<Item>>& Items() const { return items; }
+    std::vector<Ref<Item>>& Items() { return *items; }
+    const std::vector<Ref<Item>>& Items() const { return *items; }
 
 private:
     const char* kind;
     std::vector<Ref<::Transform>> itemSlots;
     int capacity = 0;
-    std::vector<Ref<Item>> items;
+    // What the slots hold now; a copy starts empty.
+    PerInstance<std::vector<Ref<Item>>> items;
 };
 
 // Items on slot nodes, one per place (hands). Able to give back an item of a chosen kind from
@@ -91,7 +92,7 @@ public:
     using ItemContainer::GetItem;
     using SlottedItemContainer::RemoveItem;
 
-    int Count() const override { return count; }
+    int Count() const override { return *count; }
     bool RemoveItem(Item*& item) override;
     bool RemoveItem(Item*& item, int& index) override;
     bool GetItem(Item*& item, int& index) const override;
@@ -105,6 +106,6 @@ protected:
 private:
     int LastItemIndex() const;
 
-    // Occupied places.
-    int count = 0;
+    // Occupied places; a copy starts with none.
+    PerInstance<int> count;
 };

@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "game/items/ItemsFixture.h"
 #include "game/items/PickupableItem.h"
+#include "game/items/GridItemContainers.h"
 #include "game/items/PickupableItemContainer.h"
+#include "game/items/SlotItemContainers.h"
 
 // A copy of a running item or container keeps what it was authored with and none of what it did
 // since: no register of items, no stream subscribers, no flight under way.
@@ -71,6 +73,34 @@ TEST_F(ItemCopy, ContainerCopyStartsEmptyWithStreamsOfItsOwn) {
     Frames(1);
     EXPECT_EQ(b->Count(), 0);
     EXPECT_EQ(toldB.Values.back(), ContainerState::Empty);
+}
+
+// Every kind of pile and slotted container: a copy of one holding items holds none of them.
+template <class C>
+class PileCopy : public ItemCopy {};
+using PileKinds = ::testing::Types<GridItemContainer, CompactGridItemContainer, ListItemContainer,
+                                   StackItemContainer, SlotItemContainer>;
+TYPED_TEST_SUITE(PileCopy, PileKinds);
+
+TYPED_TEST(PileCopy, ACopyOfAFilledContainerStartsEmpty) {
+    GameObject* holder = GameObject::Create("Holder");
+    for (int i = 0; i < 3; ++i) GameObject::Create("Slot", holder->GetTransform());
+    auto* a = holder->AddComponent<TypeParam>();
+    if constexpr (requires { a->ItemSlots(); }) {
+        for (::Transform* child : holder->GetTransform()->Children()) a->ItemSlots().emplace_back(child);
+    }
+    a->SetCapacityValue(3);
+    a->Initialize(ContainerType::Both, ItemType::Grass);
+    ASSERT_TRUE(a->AddItem(this->MakeItem(ItemType::Grass)));
+    ASSERT_TRUE(a->AddItem(this->MakeItem(ItemType::Grass)));
+    ASSERT_EQ(a->Count(), 2);
+
+    auto* b = ItemCopy::CopyOf(a);
+    EXPECT_EQ(b->Count(), 0);
+    EXPECT_EQ(b->Capacity(), 3);
+    Item* out = nullptr;
+    EXPECT_FALSE(b->RemoveItem(out));
+    EXPECT_EQ(a->Count(), 2);
 }
 
 TEST_F(ItemCopy, ItemCopyKeepsItsKindButNotTheOriginalsFlight) {
