@@ -9,8 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-// --- AssetLoad and field helpers ------------------------------------------------------------
-
 std::string AssetLoad::Where(std::string_view field) const {
     std::string where = file;
     if (!objectPath.empty()) where += ": " + objectPath;
@@ -163,8 +161,6 @@ const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_vie
 
 }  // namespace AssetDetail
 
-// --- ComponentRegistry ----------------------------------------------------------------------
-
 std::map<std::string, ComponentRegistry::Type, std::less<>>& ComponentRegistry::Types() {
     static std::map<std::string, Type, std::less<>> types;
     return types;
@@ -209,8 +205,6 @@ std::vector<std::string> ComponentRegistry::Names() {
     for (const auto& [name, type] : Types()) names.push_back(name);
     return names;
 }
-
-// --- AssetDatabase --------------------------------------------------------------------------
 
 bool AssetDatabase::IsAssetName(std::string_view name) {
     // Names may use folders ("items/Money") but must stay inside the data directory.

@@ -15,8 +15,6 @@ World::~World() {
     if (current == this) current = previous;
 }
 
-// --- creation --------------------------------------------------------------------------------
-
 GameObject* World::NewObject(std::string name, Transform* parent, bool asTemplate) {
     auto* object = new GameObject(this, std::move(name));
     objects.emplace_back(object);
@@ -159,8 +157,6 @@ void World::ActivateTree(GameObject* o) {
     for (Transform* child : children) ActivateTree(child->GetGameObject());
 }
 
-// --- activation ------------------------------------------------------------------------------
-
 void World::Activate(Component* c) {
     GameObject* o = c->gameObject;
     if (o->released) return;
@@ -244,8 +240,6 @@ void World::PropagateActive(GameObject* o) {
     for (Transform* child : children)
         if (child->Parent() == o->transform) PropagateActive(child->GetGameObject());
 }
-
-// --- destruction -----------------------------------------------------------------------------
 
 void World::Destroy(Object* object) {
     if (!object || !object->IsAlive()) return;
@@ -398,8 +392,6 @@ void World::Clear() {
     delayedDestroy.clear();
 }
 
-// --- frame -----------------------------------------------------------------------------------
-
 void World::RunStartAndUpdate() {
     while (!startQueue.empty()) {
         auto batch = std::move(startQueue);
@@ -488,8 +480,6 @@ void World::UpdateList::Compact() {
     orders.resize(w);
     holes = 0;
 }
-
-// --- queries ---------------------------------------------------------------------------------
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (const auto& o : objects)

@@ -103,8 +103,6 @@ float NavAgent::RemainingDistance() const {
     }
 }
 
-// --- settings ----------------------------------------------------------------------------------
-
 bool NavAgent::CheckFinite(float value, const char* what) const {
     if (std::isfinite(value) && value >= 0.0f) return true;
     Log::Warning(std::string("NavAgent '") + (GetGameObject() ? GetGameObject()->Name() : "") +

@@ -124,8 +124,6 @@ NavSurface* NavSurface::Find(const World* world) {
 
 bool NavSurface::IsBuilt() const { return run->runtime && run->runtime->mesh; }
 
-// --- lifecycle ---------------------------------------------------------------------------------
-
 void NavSurface::OnEnable() {
     if (Application* app = Application::Current()) {
         run->hookOwner = app;
@@ -154,8 +152,6 @@ void NavSurface::OnDisable() {
 }
 
 void NavSurface::OnDestroy() { run->runtime.reset(); }
-
-// --- building ----------------------------------------------------------------------------------
 
 bool NavSurface::Rebuild() {
     World* world = GetGameObject() ? GetGameObject()->GetWorld() : nullptr;
@@ -220,8 +216,6 @@ void NavSurface::MakeCrowd() {
     crowd->setObstacleAvoidanceParams(Yield, &yielding);
     run->runtime->crowd = std::move(crowd);
 }
-
-// --- agents ------------------------------------------------------------------------------------
 
 void NavSurface::Attach(NavAgent* agent) {
     run->agents.push_back(agent);
@@ -404,8 +398,6 @@ int NavSurface::ProfileFor(const NavAgent* agent) const {
     return equal ? Normal : Assert;
 }
 
-// --- the frame ---------------------------------------------------------------------------------
-
 void NavSurface::Step(float deltaTime) {
     if (!run->runtime || !run->runtime->crowd || !(deltaTime > 0.0f)) return;
     for (NavAgent* agent : run->agents) BeforeStep(agent);
@@ -498,8 +490,6 @@ void NavSurface::AfterStep(NavAgent* agent, float deltaTime) {
     }
 }
 
-// --- what agents ask ---------------------------------------------------------------------------
-
 bool NavSurface::PendingOf(const NavAgent* agent) const {
     if (agent->run->travel == NavAgent::Travel::Waiting) return true;
     if (agent->run->travel != NavAgent::Travel::Moving || agent->run->crowdIndex < 0 ||
@@ -563,8 +553,6 @@ float NavSurface::RemainingDistanceOf(const NavAgent* agent) const {
     }
     return total + Distance2D(from, ToVec(ca->corridor.getTarget()));
 }
-
-// --- queries -----------------------------------------------------------------------------------
 
 bool NavSurface::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit) const {
     hit = NavHit{};

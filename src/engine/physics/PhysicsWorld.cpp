@@ -199,8 +199,6 @@ bool PhysicsWorld::AreTouching(const Collider* a, const Collider* b) const {
     return Find(std::min(x, y), std::max(x, y)) < contacts.size();
 }
 
-// --- filing ------------------------------------------------------------------------------------
-
 void PhysicsWorld::Refresh() {
     movingNow.clear();
     for (uint32_t slot : slotsById) {
@@ -253,8 +251,6 @@ void PhysicsWorld::Unfile(uint32_t slot) {
     if (h.Where == Place::Large) std::erase(large, slot);
     h.Where = Place::None;
 }
-
-// --- contacts ----------------------------------------------------------------------------------
 
 void PhysicsWorld::TestPair(uint32_t m, uint32_t o) {
     const Hot& hm = hot[m];
@@ -436,8 +432,6 @@ void PhysicsWorld::Notify(bool enter, Collider* self, Collider* other) {
     }
     listenerStack.resize(base);
 }
-
-// --- what character movers ask -----------------------------------------------------------------
 
 std::span<const PhysicsWorld::SolidBox> PhysicsWorld::SolidBoxesNear(const glm::vec2& min,
                                                                      const glm::vec2& max) {

@@ -58,8 +58,6 @@ void Platform::InstallAnalytics(IAnalyticsService* a) { analytics = a ? a : &nul
 void Platform::SetInternetReachable(bool value) { reachable = value; }
 void Platform::SetUrlOpener(std::function<void(std::string_view)> opener) { urlOpener = std::move(opener); }
 
-// --- FileNotifications ---------------------------------------------------------------------
-
 FileNotifications::FileNotifications(std::string directory) : path(std::move(directory) + "/notifications.json") {
     Load();
 }
@@ -135,8 +133,6 @@ void FileNotifications::Cancel(int identifier) {
     std::erase_if(scheduled, [identifier](const Entry& e) { return e.id == identifier; });
     Save();
 }
-
-// --- FileAnalytics ---------------------------------------------------------------------------
 
 FileAnalytics::FileAnalytics(std::string directory) : path(std::move(directory) + "/analytics.jsonl") {}
 

@@ -79,8 +79,6 @@ public:
     static void SetUrlOpener(std::function<void(std::string_view)> opener);
 };
 
-// --- desktop implementations ---------------------------------------------------------------
-
 // Counts pulses; a desktop has nothing to vibrate.
 class CountingHaptics final : public IHaptics {
 public:

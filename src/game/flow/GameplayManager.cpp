@@ -91,8 +91,6 @@ std::vector<Site*> GameplayManager::Sites() const { return Live(run->sites); }
 std::vector<Site*> GameplayManager::TrashBinSites() const { return Live(run->trashBinSites); }
 std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(run->itemSources); }
 
-// --- lifecycle -------------------------------------------------------------------------------
-
 // Sites and agents read Data during their own creation, so everything here has to be ready
 // before the scene creates its next object.
 void GameplayManager::Awake() {
@@ -221,8 +219,6 @@ void GameplayManager::OfferRating() {
     session->SaveUserData();
 }
 
-// --- registration ----------------------------------------------------------------------------
-
 void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
     if (!site) {
         Log::Warning("GameplayManager: RegisterSite without a site; ignored");
@@ -332,8 +328,6 @@ void GameplayManager::ToggleMapMarkerEntitiesVisibility(bool visible) {
     }
 }
 
-// --- queries ---------------------------------------------------------------------------------
-
 Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) const {
     Site* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
@@ -407,8 +401,6 @@ bool GameplayManager::ShouldShowPopupGift() const {
     const IFocusGuide* guide = guideManager.Get();
     return !(p && p->IsInThiefMode()) && !(guide && guide->HasActiveFocusSession());
 }
-
-// --- control ---------------------------------------------------------------------------------
 
 void GameplayManager::SaveData() {
     if (run->data) Faunel::Data::Database::SaveGameplayData(*run->data);

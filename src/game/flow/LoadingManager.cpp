@@ -10,8 +10,6 @@
 #include "engine/core/World.h"
 #include "game/foundation/EventGlobalManager.h"
 
-// --- SceneLoadOperation ----------------------------------------------------------------------
-
 SceneLoadOperation::SceneLoadOperation(SCENE_INDEX sceneIndex, int frames)
     : scene(sceneIndex), preparationFrames(frames < 1 ? 1 : frames) {}
 
@@ -79,8 +77,6 @@ void SceneLoadOperation::Finish(bool success) {
     if (hookId && app) app->RemoveHook(hookId);
     hookId = 0;
 }
-
-// --- LoadingManager --------------------------------------------------------------------------
 
 void LoadingManager::LoadScene(SCENE_INDEX type, std::function<void()> action,
                                bool overrideNullAction) {

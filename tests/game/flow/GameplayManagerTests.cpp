@@ -229,8 +229,6 @@ protected:
     std::vector<std::string> events;
 };
 
-// --- creation and registration ---------------------------------------------------------------
-
 TEST_F(GameplayRegistry, CreationLoadsTheStoredDocumentAndInitializesItForTheScene) {
     store.SetString("GameplayData", R"({"_version": 1, "Money": 777, "UnlockProgressLevel": 4})");
     TestHost* host = Host();
@@ -429,8 +427,6 @@ TEST_F(GameplayRegistry, AnEnclosureUnlockedDuringPlayIsReported) {
     EXPECT_EQ(analytics.Events[0].Parameters[1].integer, 1);
 }
 
-// --- staff-needed signals --------------------------------------------------------------------
-
 TEST_F(GameplayRegistry, AFoodSourceWakesFeedersOnEachNewNonEmptyState) {
     GameplayManager* manager = Manager();
     SignalCount feed(manager->FeedStaffNeededObservable());
@@ -506,8 +502,6 @@ TEST_F(GameplayRegistry, AThiefCallsSecurityAndArmsThePlayer) {
     EXPECT_FALSE(player->ThiefMode);
     EXPECT_FALSE(manager->CurrentActiveThief);
 }
-
-// --- queries ---------------------------------------------------------------------------------
 
 TEST_F(GameplayRegistry, TheClosestBinIsMeasuredAtItsStopPointAndTiesGoToTheFirst) {
     GameplayManager* manager = Manager();
@@ -648,8 +642,6 @@ TEST_F(GameplayRegistry, MapMarkersFollowTheMapViewOnlyWhenShown) {
     EXPECT_EQ(kept->Aligned, 1);
 }
 
-// --- buffs -----------------------------------------------------------------------------------
-
 TEST_F(GameplayRegistry, BuffsSetTheirFlagAndRetuneTheState) {
     GameplayManager* manager = Manager();
     const auto visitors = manager->Data()->GetVisitorStateData(VisitorType::Single);
@@ -672,8 +664,6 @@ TEST_F(GameplayRegistry, BuffsSetTheirFlagAndRetuneTheState) {
     EXPECT_FALSE(manager->BuffXIncomeState());
     EXPECT_TRUE(manager->BuffStaffSpeedupState());
 }
-
-// --- start -----------------------------------------------------------------------------------
 
 TEST_F(GameplayRegistry, BuffsStartWhenTheirLevelIsReachedAndReportThroughTheRegistry) {
     auto* buffs = GameObject::Create("Buffs")->AddComponent<TestBuffs>();
@@ -774,8 +764,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RatingPrompt,
                              return std::string(info.param.name);
                          });
 
-// --- navigation and joystick -----------------------------------------------------------------
-
 class RegistryWithNavigation : public GameplayRegistry {
 protected:
     void SetUp() override {
@@ -826,8 +814,6 @@ TEST_F(GameplayRegistry, WithoutAJoystickObjectTheInputIsLeftAlone) {
     manager->ToggleJoystickInput(false);
     EXPECT_TRUE(Input::IsJoystickVisible());
 }
-
-// --- saving and tear-down --------------------------------------------------------------------
 
 TEST_F(GameplayRegistry, SaveDataWritesTheDocumentAndFlushes) {
     GameplayManager* manager = Manager();
