@@ -279,8 +279,11 @@ void NavSurface::Join(NavAgent* agent, const glm::vec3& position, bool quiet) {
 }
 
 void NavSurface::Leave(NavAgent* agent) {
-    if (agent->run->crowdIndex >= 0 && run->runtime && run->runtime->crowd)
+    if (agent->run->crowdIndex >= 0 && run->runtime && run->runtime->crowd) {
         run->runtime->crowd->removeAgent(agent->run->crowdIndex);
+        // The crowd keeps the slot, and neighbour lists may still name it, until it is reused.
+        run->runtime->crowd->getEditableAgent(agent->run->crowdIndex)->params.userData = nullptr;
+    }
     agent->run->crowdIndex = -1;
     agent->run->velocity = glm::vec3(0.0f);
 }
@@ -384,8 +387,10 @@ int NavSurface::ProfileFor(const NavAgent* agent) const {
     const dtCrowdAgent* self = run->runtime->crowd->getAgent(agent->run->crowdIndex);
     bool moreImportant = false, equal = false;
     for (int i = 0; i < self->nneis; ++i) {
-        const auto* other = static_cast<const NavAgent*>(
-            run->runtime->crowd->getAgent(self->neis[i].idx)->params.userData);
+        // The neighbours were found in the last crowd update; one may have left the crowd (and
+        // been destroyed) since.
+        const dtCrowdAgent* neighbour = run->runtime->crowd->getAgent(self->neis[i].idx);
+        const auto* other = neighbour->active ? static_cast<const NavAgent*>(neighbour->params.userData) : nullptr;
         if (!other) continue;
         moreImportant = moreImportant || other->avoidancePriority < agent->avoidancePriority;
         equal = equal || other->avoidancePriority == agent->avoidancePriority;
