@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Application.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/player/CharacterAnimationController.h"
 

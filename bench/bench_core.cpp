@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ void BM_CreateDestroy100PerFrame(benchmark::State& state) {
     Application app;
     for (int i = 0; i < 5'000; ++i) GameObject::Create("static")->AddComponent<Spinner>();
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) Object::Destroy(GameObject::Create("fx")->GetTransform()->GetGameObject());
+        for (int i = 0; i < 100; ++i)
+            Object::Destroy(GameObject::Create("fx")->GetTransform()->GetGameObject());
         app.Frame();
     }
 }

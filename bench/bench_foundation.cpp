@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/pool/EventRelay.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/runtime/Application.h"
 #include "game/foundation/MoneyUtils.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/Text.h"
 #include "game/items/ContainerReporters.h"
 #include "game/items/GridItemContainers.h"

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 long allocations = 0;

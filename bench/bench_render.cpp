@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -14,6 +13,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -56,8 +56,13 @@ struct Interface {
         screen->AddComponent<Canvas>()->ReferenceResolution = {1920, 1080};
         RectTransform* frame = Element("Money", screen->GetTransform(), {360, 100}, {0, 460});
         frame->GetGameObject()->AddComponent<Image>()->SetSprite("RoundedRect");
-        Element("Coin", frame->GetTransform(), {72, 72}, {-130, 0})->GetGameObject()->AddComponent<Image>()->SetSprite("Circle");
-        money = Element("Label", frame->GetTransform(), {240, 100}, {50, 0})->GetGameObject()->AddComponent<Text>();
+        Element("Coin", frame->GetTransform(), {72, 72}, {-130, 0})
+            ->GetGameObject()
+            ->AddComponent<Image>()
+            ->SetSprite("Circle");
+        money = Element("Label", frame->GetTransform(), {240, 100}, {50, 0})
+                    ->GetGameObject()
+                    ->AddComponent<Text>();
         money->SetFontSize(60);
         for (int i = 0; i < 60; ++i) {
             GameObject* label = GameObject::Create("Region");
@@ -66,12 +71,16 @@ struct Interface {
             label->AddComponent<RectTransform>()->SizeDelta = {250, 250};
             label->GetTransform()->SetPosition({float(i % 10) * 5.0f, 1.0f, float(i / 10) * 5.0f});
             label->GetTransform()->SetLocalScale(glm::vec3(0.01f));
-            Image* ring = Element("Ring", label->GetTransform(), {250, 250}, {0, 0})->GetGameObject()->AddComponent<Image>();
+            Image* ring = Element("Ring", label->GetTransform(), {250, 250}, {0, 0})
+                              ->GetGameObject()
+                              ->AddComponent<Image>();
             ring->SetSprite("Ring");
             ring->SetFillMethod(ImageFillMethod::Radial360);
             ring->SetFillOrigin(ImageFillOrigin::Top);
             rings.push_back(ring);
-            Text* price = Element("Price", label->GetTransform(), {240, 60}, {0, -40})->GetGameObject()->AddComponent<Text>();
+            Text* price = Element("Price", label->GetTransform(), {240, 60}, {0, -40})
+                              ->GetGameObject()
+                              ->AddComponent<Text>();
             price->SetFontSize(56);
             prices.push_back(price);
         }
@@ -112,7 +121,8 @@ void BM_InterfaceFrame(benchmark::State& state) {
     }
     state.counters["vertices"] = double(geometry.Vertices().size());
     state.counters["batches"] = double(geometry.Batches().size());
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(std::max(1L, frames));
+    state.counters["allocs/frame"] =
+        double(allocations.load() - before) / double(std::max(1L, frames));
 }
 BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond);
 

@@ -47,7 +47,8 @@ Options:
 )";
 }
 
-bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
+                        std::string& error) {
     out = CommandLine{};
     auto value = [&](size_t& i, const std::string& flag, std::string& v) {
         if (i + 1 >= args.size()) {
@@ -96,8 +97,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!value(i, a, v)) return false;
             size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
-                w < 160 || h < 120 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 160 || h < 120 || w > 16384 || h > 16384) {
                 error = "--windowed: '" + v + "' is not a size like 1280x720";
                 return false;
             }

@@ -10,13 +10,17 @@
 namespace ContentPaths {
 
 std::string DefaultDataDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/menagerie";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/menagerie";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/menagerie";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/menagerie";
     return "menagerie-data";
 }
 
-std::filesystem::path FindContentDirectory(const std::filesystem::path& executable, const char* environment,
-                                           const std::filesystem::path& sourceTree, std::string& tried) {
+std::filesystem::path FindContentDirectory(const std::filesystem::path& executable,
+                                           const char* environment,
+                                           const std::filesystem::path& sourceTree,
+                                           std::string& tried) {
     std::vector<std::filesystem::path> candidates;
     // Set on purpose, it is the only place looked at: a wrong value should not quietly fall back.
     if (environment && *environment) {
@@ -41,8 +45,8 @@ std::filesystem::path FindContentDirectory(const std::filesystem::path& executab
 std::filesystem::path ContentDirectory(std::string& tried) {
     std::error_code ec;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return FindContentDirectory(ec ? std::filesystem::path() : executable, std::getenv("MENAGERIE_CONTENT_DIR"),
-                                MENAGERIE_SOURCE_TREE, tried);
+    return FindContentDirectory(ec ? std::filesystem::path() : executable,
+                                std::getenv("MENAGERIE_CONTENT_DIR"), MENAGERIE_SOURCE_TREE, tried);
 }
 
 }  // namespace ContentPaths

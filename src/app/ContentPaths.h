@@ -17,7 +17,9 @@ std::string DefaultDataDirectory();
 std::filesystem::path ContentDirectory(std::string& tried);
 
 // The same search from a given executable path and source tree (for tests).
-std::filesystem::path FindContentDirectory(const std::filesystem::path& executable, const char* environment,
-                                           const std::filesystem::path& sourceTree, std::string& tried);
+std::filesystem::path FindContentDirectory(const std::filesystem::path& executable,
+                                           const char* environment,
+                                           const std::filesystem::path& sourceTree,
+                                           std::string& tried);
 
 }  // namespace ContentPaths

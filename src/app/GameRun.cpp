@@ -49,19 +49,21 @@ bool OpenDesktop(Application& app, const CommandLine& command, const std::filesy
     app.AddHook(
         FrameStage::PlatformEvents,
         [&desktop] {
-            desktop.interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
-                                            Input::PointerPosition());
+            desktop.interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(),
+                                            Input::PointerUp(), Input::PointerPosition());
         },
         50);
     std::string iconError;
-    if (!desktop.render->Interface().LoadIconTable((content / "config" / "icons.json").string(), iconError))
+    if (!desktop.render->Interface().LoadIconTable((content / "config" / "icons.json").string(),
+                                                   iconError))
         Log::Warning("menagerie: " + iconError + "; icons are drawn as plain blocks");
     desktop.graphics = std::make_unique<WindowGraphics>(desktop.render->GetWindow());
     GameManager::InstallGraphics(desktop.graphics.get());
     // Sound is part of the windowed game; without a device the game plays on silently (the
     // backend has said why).
     desktop.audio = std::make_unique<SdlAudioBackend>();
-    if (std::string audioError; desktop.audio->Open(content / "config" / "sounds.json", audioError)) {
+    if (std::string audioError;
+        desktop.audio->Open(content / "config" / "sounds.json", audioError)) {
         Audio::Install(desktop.audio.get());
     } else {
         Log::Info("menagerie: playing without sound");
@@ -81,18 +83,20 @@ void InstallStopSignals() {
 bool StopRequested() { return stopRequested != 0; }
 
 int RunGame(const CommandLine& command) {
-    const std::string dataDir = command.dataDir.empty() ? ContentPaths::DefaultDataDirectory() : command.dataDir;
+    const std::string dataDir =
+        command.dataDir.empty() ? ContentPaths::DefaultDataDirectory() : command.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-        std::fprintf(stderr, "menagerie: cannot create the data directory '%s': %s\n", dataDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "menagerie: cannot create the data directory '%s': %s\n",
+                     dataDir.c_str(), ec.message().c_str());
         return 1;
     }
     std::string tried;
     const std::filesystem::path content = ContentPaths::ContentDirectory(tried);
     if (content.empty()) {
-        std::fprintf(stderr, "menagerie: the game's data (a folder with config/) is not in %s\n", tried.c_str());
+        std::fprintf(stderr, "menagerie: the game's data (a folder with config/) is not in %s\n",
+                     tried.c_str());
         return 1;
     }
 
@@ -103,10 +107,12 @@ int RunGame(const CommandLine& command) {
 
     // Said plainly rather than ignored: the built-in player needs the guide and the sites it
     // reads from the screen, which this build does not have yet.
-    if (command.autoplay) Log::Warning("menagerie: --autoplay is not available yet; nothing drives the joystick");
+    if (command.autoplay)
+        Log::Warning("menagerie: --autoplay is not available yet; nothing drives the joystick");
     if (!command.inputScript.empty()) {
         std::string scriptError;
-        std::unique_ptr<ScriptedInputSource> script = ScriptedInputSource::FromFile(command.inputScript, scriptError);
+        std::unique_ptr<ScriptedInputSource> script =
+            ScriptedInputSource::FromFile(command.inputScript, scriptError);
         if (!script) {
             std::fprintf(stderr, "menagerie: %s\n", scriptError.c_str());
             return 2;
@@ -125,7 +131,9 @@ int RunGame(const CommandLine& command) {
         }
     } uninstall;
     if (!command.headless && !OpenDesktop(app, command, content, desktop)) {
-        std::fprintf(stderr, "menagerie: cannot open a window (see above); run with --headless --seconds S\n");
+        std::fprintf(
+            stderr,
+            "menagerie: cannot open a window (see above); run with --headless --seconds S\n");
         return 3;
     }
     if (command.zone) GameManager::OverrideStartZone(static_cast<GameplayScene>(*command.zone));
@@ -156,15 +164,19 @@ int RunGame(const CommandLine& command) {
             app.Frame();
         }
         last = start;
-        stats.Add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        stats.Add(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         ++frames;
     }
     if (screenshot && !render->LastScreenshotWritten()) {
-        std::fprintf(stderr, "menagerie: the screenshot '%s' could not be written\n", command.screenshotPath.c_str());
+        std::fprintf(stderr, "menagerie: the screenshot '%s' could not be written\n",
+                     command.screenshotPath.c_str());
         app.Quit();
         return 1;
     }
     app.Quit();
-    const nlohmann::json report = RunReport::Build(Time::Seconds(), frames, stats, render != nullptr);
+    const nlohmann::json report =
+        RunReport::Build(Time::Seconds(), frames, stats, render != nullptr);
     return RunReport::Write(command.reportPath, report) ? 0 : 1;
 }

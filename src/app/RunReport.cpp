@@ -23,7 +23,9 @@ nlohmann::json FrameStats::ToJson() const {
     for (double m : sorted) sum += m;
     const size_t p99 =
         std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * 0.99));
-    return {{"mean", sum / static_cast<double>(sorted.size())}, {"p99", sorted[p99]}, {"max", sorted.back()}};
+    return {{"mean", sum / static_cast<double>(sorted.size())},
+            {"p99", sorted[p99]},
+            {"max", sorted.back()}};
 }
 
 namespace {
@@ -37,8 +39,8 @@ void AddGameplay(nlohmann::json& report) {
     report["tutorialFinished"] = data.TutorialFinished;
     const std::vector<Site*> sites = gameplay->Sites();
     report["sitesRegistered"] = sites.size();
-    report["enclosures"] =
-        std::count_if(sites.begin(), sites.end(), [](const Site* s) { return s->SiteType() == SiteType::Zoo; });
+    report["enclosures"] = std::count_if(
+        sites.begin(), sites.end(), [](const Site* s) { return s->SiteType() == SiteType::Zoo; });
     int animals = 0;
     for (const auto& [id, zoo] : data.ZooSiteDataLookup())
         if (zoo && zoo->SiteUnlockState.Unlocked) animals += zoo->AnimalCount;
@@ -68,7 +70,8 @@ void AddScreen(nlohmann::json& report) {
 namespace RunReport {
 
 nlohmann::json Build(double seconds, int64_t frames, const FrameStats& stats, bool windowed) {
-    nlohmann::json report = {{"seconds", seconds}, {"frames", frames}, {"frameMicros", stats.ToJson()}};
+    nlohmann::json report = {
+        {"seconds", seconds}, {"frames", frames}, {"frameMicros", stats.ToJson()}};
     if (const GameManager* game = GameManager::DirectInstance())
         report["zone"] = static_cast<int>(game->Data.User.CurrentGameplaySceneIndex);
     AddGameplay(report);

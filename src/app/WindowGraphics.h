@@ -13,7 +13,9 @@ public:
     int ScreenHeight() const override { return window.DrawableHeight(); }
     int NativeWidth() const override { return window.DrawableWidth(); }
     int NativeHeight() const override { return window.DrawableHeight(); }
-    void SetTargetFrameRate(int framesPerSecond) override { window.SetFrameRateCap(framesPerSecond); }
+    void SetTargetFrameRate(int framesPerSecond) override {
+        window.SetFrameRateCap(framesPerSecond);
+    }
     void SetResolution(int, int, bool) override {}
 
 private:

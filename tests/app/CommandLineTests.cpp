@@ -26,21 +26,25 @@ TEST_P(CommandLineGood, ParsesIntoTheRunItAsksFor) {
 INSTANTIATE_TEST_SUITE_P(
     Flags, CommandLineGood,
     ::testing::Values(
-        GoodCase{"Nothing", {}, [](const CommandLine& c) {
+        GoodCase{"Nothing",
+                 {},
+                 [](const CommandLine& c) {
                      EXPECT_FALSE(c.headless);
                      EXPECT_FALSE(c.seconds);
                      EXPECT_EQ(c.windowWidth, 1280);
                      EXPECT_EQ(c.windowHeight, 720);
                      EXPECT_TRUE(c.dataDir.empty());
                  }},
-        GoodCase{"Headless", {"--headless", "--seconds", "2.5", "--seed", "4294967295", "--report", "-"},
+        GoodCase{"Headless",
+                 {"--headless", "--seconds", "2.5", "--seed", "4294967295", "--report", "-"},
                  [](const CommandLine& c) {
                      EXPECT_TRUE(c.headless);
                      EXPECT_DOUBLE_EQ(*c.seconds, 2.5);
                      EXPECT_EQ(*c.seed, 4294967295u);
                      EXPECT_EQ(c.reportPath, "-");
                  }},
-        GoodCase{"Window", {"--windowed", "1920x1080", "--fullscreen", "--zone", "2", "--data-dir", "d"},
+        GoodCase{"Window",
+                 {"--windowed", "1920x1080", "--fullscreen", "--zone", "2", "--data-dir", "d"},
                  [](const CommandLine& c) {
                      EXPECT_EQ(c.windowWidth, 1920);
                      EXPECT_EQ(c.windowHeight, 1080);
@@ -48,15 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(*c.zone, 2);
                      EXPECT_EQ(c.dataDir, "d");
                  }},
-        GoodCase{"Screenshot", {"--seconds", "0", "--screenshot", "a.png", "--autoplay"},
+        GoodCase{"Screenshot",
+                 {"--seconds", "0", "--screenshot", "a.png", "--autoplay"},
                  [](const CommandLine& c) {
                      EXPECT_EQ(c.screenshotPath, "a.png");
                      EXPECT_TRUE(c.autoplay);
                      EXPECT_DOUBLE_EQ(*c.seconds, 0.0);
                  }},
-        GoodCase{"Script", {"--headless", "--seconds", "1", "--input-script", "walk.txt"},
+        GoodCase{"Script",
+                 {"--headless", "--seconds", "1", "--input-script", "walk.txt"},
                  [](const CommandLine& c) { EXPECT_EQ(c.inputScript, "walk.txt"); }},
-        GoodCase{"HelpWinsOverTheRest", {"--headless", "--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }}),
+        GoodCase{"HelpWinsOverTheRest",
+                 {"--headless", "--help"},
+                 [](const CommandLine& c) { EXPECT_TRUE(c.help); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -89,9 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"WindowSizeMalformed", {"--windowed", "1280by720"}, "--windowed"},
                       BadCase{"WindowTooSmall", {"--windowed", "10x10"}, "--windowed"},
                       BadCase{"EmptyDataDir", {"--data-dir", ""}, "--data-dir"},
-                      BadCase{"ScreenshotHeadless", {"--headless", "--seconds", "1", "--screenshot", "a.png"},
+                      BadCase{"ScreenshotHeadless",
+                              {"--headless", "--seconds", "1", "--screenshot", "a.png"},
                               "--screenshot"},
-                      BadCase{"ScreenshotWithoutSeconds", {"--screenshot", "a.png"}, "--screenshot"},
+                      BadCase{
+                          "ScreenshotWithoutSeconds", {"--screenshot", "a.png"}, "--screenshot"},
                       BadCase{"ScriptAndAutoplay",
                               {"--headless", "--seconds", "1", "--input-script", "s", "--autoplay"},
                               "--autoplay"}),
@@ -99,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineHelp, ExplainsEveryFlag) {
     const std::string help = CommandLine::HelpText();
-    for (const char* flag : {"--data-dir", "--zone", "--fullscreen", "--windowed", "--headless", "--seconds",
-                             "--seed", "--input-script", "--autoplay", "--report", "--screenshot", "--help"})
+    for (const char* flag :
+         {"--data-dir", "--zone", "--fullscreen", "--windowed", "--headless", "--seconds", "--seed",
+          "--input-script", "--autoplay", "--report", "--screenshot", "--help"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

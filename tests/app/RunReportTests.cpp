@@ -29,12 +29,13 @@ TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
 
     std::ifstream in(report);
     const nlohmann::json r = nlohmann::json::parse(in);
-    for (const char* key : {"seconds", "frames", "money", "progressLevel", "zone", "sitesRegistered", "enclosures",
-                            "animals"})
+    for (const char* key : {"seconds", "frames", "money", "progressLevel", "zone",
+                            "sitesRegistered", "enclosures", "animals"})
         EXPECT_TRUE(r.contains(key) && r[key].is_number()) << key << " in " << r.dump();
     EXPECT_TRUE(r.contains("tutorialFinished") && r["tutorialFinished"].is_boolean()) << r.dump();
     ASSERT_TRUE(r.contains("frameMicros") && r["frameMicros"].is_object()) << r.dump();
-    for (const char* key : {"mean", "p99", "max"}) EXPECT_TRUE(r["frameMicros"][key].is_number()) << key;
+    for (const char* key : {"mean", "p99", "max"})
+        EXPECT_TRUE(r["frameMicros"][key].is_number()) << key;
     EXPECT_NEAR(r["seconds"].get<double>(), 3.0, 1.0 / 60.0);
     EXPECT_EQ(r["frames"], 180);
     EXPECT_EQ(r["zone"], 0);
@@ -98,7 +99,8 @@ TEST(ContentDirectorySearchEnvironment, AWrongSettingIsNotSilentlyReplaced) {
     FlowFixture::TempDir dir;
     fs::create_directories(dir.path / "source/data/config");
     std::string tried;
-    EXPECT_TRUE(ContentPaths::FindContentDirectory("", (dir.path / "missing").c_str(), dir.path / "source", tried)
+    EXPECT_TRUE(ContentPaths::FindContentDirectory("", (dir.path / "missing").c_str(),
+                                                   dir.path / "source", tried)
                     .empty());
     EXPECT_NE(tried.find("missing"), std::string::npos);
 }

@@ -120,10 +120,12 @@ int main(int argc, char** argv) {
             inRun = column;
         }
         const double share = area ? double(ink) / double(area) : 0.0;
-        Check(share > 0.01 && share < 0.6,
-              "the counter's ink covers " + std::to_string(int(share * 1000) / 10.0) + "% of its label");
+        Check(share > 0.01 && share < 0.6, "the counter's ink covers " +
+                                               std::to_string(int(share * 1000) / 10.0) +
+                                               "% of its label");
         // Each digit is its own stroke of columns (commas and points join their neighbours' gaps).
-        const int digits = int(std::count_if(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        const int digits = int(
+            std::count_if(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; }));
         Check(runs >= std::max(1, digits / 2) && runs <= int(label.size()) + 1,
               std::to_string(runs) + " glyph strokes for \"" + label + "\"");
     }

@@ -1,11 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 
-#include "engine/assets/ComponentRegistry.h"
-
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -42,7 +41,8 @@ bool FieldArchive::Finish() {
 
 namespace AssetDetail {
 
-GameObject* ResolveObject(const Json::Value& value, AssetLoad& load, GameObject* root, std::string& error) {
+GameObject* ResolveObject(const Json::Value& value, AssetLoad& load, GameObject* root,
+                          std::string& error) {
     if (auto child = value.find("child"); child != value.end()) {
         if (!child->is_string() || !root) {
             error = "a child reference needs a path text";
@@ -122,7 +122,8 @@ bool ReadColor(const Json::Value& v, Color& out, std::string& error) {
         return false;
     }
     float ch[4] = {1, 1, 1, 1};
-    if (v.is_array() && (v.size() == 3 || v.size() == 4) && ReadVector(v, ch, int(v.size()), error)) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+        ReadVector(v, ch, int(v.size()), error)) {
         out = {ch[0], ch[1], ch[2], ch[3]};
         return true;
     }
@@ -149,7 +150,8 @@ bool ResolveTemplate(const Json::Value& v, AssetLoad& load, TemplateRef& out, st
     return true;
 }
 
-const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name, std::string& error) {
+const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name,
+                          std::string& error) {
     bool known = false;
     const void* r = load.assets ? load.assets->ResolveRecord(type, name, known) : nullptr;
     if (!known)
@@ -174,7 +176,8 @@ std::string ComponentRegistry::DataName(const ComponentType& type) {
     for (size_t i = 0; i < full.size(); ++i) {
         if (full[i] == '<') ++depth;
         if (full[i] == '>') --depth;
-        if (depth == 0 && full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') start = i + 2;
+        if (depth == 0 && full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':')
+            start = i + 2;
     }
     return full.substr(start);
 }
@@ -212,17 +215,20 @@ bool AssetDatabase::IsAssetName(std::string_view name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part = name.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         for (char c : part)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' '))
+                return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     return true;
 }
 
-AssetDatabase::AssetDatabase(std::string dataDirectory) : previous(current), dataDir(std::move(dataDirectory)) {
+AssetDatabase::AssetDatabase(std::string dataDirectory)
+    : previous(current), dataDir(std::move(dataDirectory)) {
     current = this;
 }
 
@@ -252,7 +258,8 @@ bool AssetDatabase::ReadFile(const std::string& path, Json::Value& out, std::str
     return true;
 }
 
-const void* AssetDatabase::ResolveRecord(std::type_index type, std::string_view name, bool& known) const {
+const void* AssetDatabase::ResolveRecord(std::type_index type, std::string_view name,
+                                         bool& known) const {
     auto it = resolvers.find(type);
     known = it != resolvers.end();
     return known ? it->second(name) : nullptr;
@@ -266,7 +273,8 @@ GameObject* AssetDatabase::GetTemplate(std::string_view name) {
 }
 
 GameObject* AssetDatabase::GetTemplate(std::string_view name, std::string& error) {
-    if (auto it = templates.find(name); it != templates.end() && it->second) return it->second.Get();
+    if (auto it = templates.find(name); it != templates.end() && it->second)
+        return it->second.Get();
     if (auto it = loading.find(name); it != loading.end()) {
         // A template naming itself (or one that names it back) while its file is read.
         if (it->second) return it->second;
@@ -330,14 +338,16 @@ bool AssetDatabase::ApplyPose(const Json::Value& e, GameObject* o, AssetLoad& lo
         t->SetLocalPosition({v[0], v[1], v[2]});
     }
     if (auto it = e.find("rotation"); it != e.end()) {
-        if (!AssetDetail::ReadVector(*it, v, 3, error)) return load.Fail("rotation", error + " (Euler degrees)");
+        if (!AssetDetail::ReadVector(*it, v, 3, error))
+            return load.Fail("rotation", error + " (Euler degrees)");
         t->SetLocalEulerAngles({v[0], v[1], v[2]});
     }
     if (auto it = e.find("scale"); it != e.end()) {
         if (it->is_number()) {
             t->SetLocalScale(glm::vec3(it->get<float>()));
         } else {
-            if (!AssetDetail::ReadVector(*it, v, 3, error)) return load.Fail("scale", error + " or one number");
+            if (!AssetDetail::ReadVector(*it, v, 3, error))
+                return load.Fail("scale", error + " or one number");
             t->SetLocalScale({v[0], v[1], v[2]});
         }
     }
@@ -361,12 +371,14 @@ bool AssetDatabase::ApplyPose(const Json::Value& e, GameObject* o, AssetLoad& lo
 }
 
 bool AssetDatabase::ApplyComponents(const Json::Value& list, GameObject* o, AssetLoad& load) {
-    if (!list.is_array()) return load.Fail("components", "expected an array of {\"type\": ..., \"fields\": {...}}");
+    if (!list.is_array())
+        return load.Fail("components", "expected an array of {\"type\": ..., \"fields\": {...}}");
     for (size_t i = 0; i < list.size(); ++i) {
         const Json::Value& c = list[i];
         auto type = c.find("type");
         if (!c.is_object() || type == c.end() || !type->is_string())
-            return load.Fail("components[" + std::to_string(i) + "]", "expected {\"type\": \"Name\", \"fields\": {...}}");
+            return load.Fail("components[" + std::to_string(i) + "]",
+                             "expected {\"type\": \"Name\", \"fields\": {...}}");
         const ComponentRegistry::Type* info = ComponentRegistry::Find(type->get<std::string>());
         if (!info)
             return load.Fail("components[" + std::to_string(i) + "]",
@@ -375,7 +387,8 @@ bool AssetDatabase::ApplyComponents(const Json::Value& list, GameObject* o, Asse
         Component* added = info->add(o);
         static const Json::Value empty = Json::Value::object();
         auto fields = c.find("fields");
-        if (fields != c.end() && !fields->is_object()) return load.Fail("fields", "expected an object");
+        if (fields != c.end() && !fields->is_object())
+            return load.Fail("fields", "expected an object");
         FieldArchive archive(fields == c.end() ? empty : *fields, load);
         if (!info->read(added, archive)) return false;
         load.component.clear();
@@ -384,7 +397,8 @@ bool AssetDatabase::ApplyComponents(const Json::Value& list, GameObject* o, Asse
 }
 
 bool AssetDatabase::ApplyOverrides(const Json::Value& set, GameObject* root, AssetLoad& load) {
-    if (!set.is_object()) return load.Fail("set", "expected {\"child/path\": {\"Component\": {fields}}}");
+    if (!set.is_object())
+        return load.Fail("set", "expected {\"child/path\": {\"Component\": {fields}}}");
     std::string basePath = load.objectPath;
     for (auto it = set.begin(); it != set.end(); ++it) {
         GameObject* target = root;
@@ -416,9 +430,12 @@ bool AssetDatabase::ApplyOverrides(const Json::Value& set, GameObject* root, Ass
     return true;
 }
 
-bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, AssetLoad& load, GameObject*& out) {
+bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, AssetLoad& load,
+                                    GameObject*& out) {
     World* world = World::Current();
-    std::string name = def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "GameObject";
+    std::string name = def.contains("name") && def["name"].is_string()
+                           ? def["name"].get<std::string>()
+                           : "GameObject";
     std::string basePath = load.objectPath;
     load.objectPath = basePath.empty() ? name : basePath + "/" + name;
     GameObject* o = parent ? world->CreateGameObject(name, parent) : world->CreateTemplate(name);
@@ -427,7 +444,8 @@ bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, A
     GameObject* previousRoot = load.root;
     if (!load.root) load.root = o;
     if (!ApplyPose(def, o, load)) return false;
-    if (auto it = def.find("components"); it != def.end() && !ApplyComponents(*it, o, load)) return false;
+    if (auto it = def.find("components"); it != def.end() && !ApplyComponents(*it, o, load))
+        return false;
     if (auto it = def.find("children"); it != def.end()) {
         if (!it->is_array()) return load.Fail("children", "expected an array of objects");
         for (const auto& child : *it) {
@@ -436,8 +454,9 @@ bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, A
         }
     }
     for (auto it = def.begin(); it != def.end(); ++it) {
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "components", "children", "id", "parent"};
+        static const char* known[] = {"name",     "tag",      "layer", "active",
+                                      "position", "rotation", "scale", "components",
+                                      "children", "id",       "parent"};
         bool isKnown = false;
         for (const char* k : known) isKnown |= it.key() == k;
         if (!isKnown) return load.Fail(it.key(), "unknown key of an object");
@@ -447,13 +466,16 @@ bool AssetDatabase::BuildDefinition(const Json::Value& def, Transform* parent, A
     return true;
 }
 
-bool AssetDatabase::BuildEntry(const Json::Value& entry, Transform* parent, AssetLoad& load, GameObject*& out) {
+bool AssetDatabase::BuildEntry(const Json::Value& entry, Transform* parent, AssetLoad& load,
+                               GameObject*& out) {
     if (!entry.is_object()) return load.Fail("", "expected an object");
     if (auto inline_ = entry.find("object"); inline_ != entry.end()) {
         // A scene entry with an object written out in place.
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != "object" && it.key() != "id" && it.key() != "parent")
-                return load.Fail(it.key(), "unknown key of a scene entry (pose and fields go inside \"object\")");
+                return load.Fail(
+                    it.key(),
+                    "unknown key of a scene entry (pose and fields go inside \"object\")");
         if (!inline_->is_object()) return load.Fail("object", "expected an object");
         return BuildDefinition(*inline_, parent, load, out);
     }
@@ -469,15 +491,18 @@ bool AssetDatabase::BuildEntry(const Json::Value& entry, Transform* parent, Asse
     GameObject* o = world->Instantiate(original, parent, false, nullptr, nullptr, true);
     out = o;
     std::string basePath = load.objectPath;
-    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : o->Name();
+    std::string name = entry.contains("name") && entry["name"].is_string()
+                           ? entry["name"].get<std::string>()
+                           : o->Name();
     load.objectPath = basePath.empty() ? name : basePath + "/" + name;
     GameObject* previousRoot = load.root;
     load.root = o;
     if (!ApplyPose(entry, o, load)) return false;
-    if (auto it = entry.find("set"); it != entry.end() && !ApplyOverrides(*it, o, load)) return false;
+    if (auto it = entry.find("set"); it != entry.end() && !ApplyOverrides(*it, o, load))
+        return false;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-        static const char* known[] = {"template", "name", "tag", "layer", "active", "position",
-                                      "rotation", "scale", "set", "id", "parent"};
+        static const char* known[] = {"template", "name",  "tag", "layer", "active", "position",
+                                      "rotation", "scale", "set", "id",    "parent"};
         bool isKnown = false;
         for (const char* k : known) isKnown |= it.key() == k;
         if (!isKnown) return load.Fail(it.key(), "unknown key of a template instance");

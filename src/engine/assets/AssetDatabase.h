@@ -54,7 +54,8 @@ public:
 private:
     struct Built;
     bool BuildEntry(const Json::Value& entry, Transform* parent, AssetLoad& load, GameObject*& out);
-    bool BuildDefinition(const Json::Value& def, Transform* parent, AssetLoad& load, GameObject*& out);
+    bool BuildDefinition(const Json::Value& def, Transform* parent, AssetLoad& load,
+                         GameObject*& out);
     bool ApplyPose(const Json::Value& entry, GameObject* o, AssetLoad& load);
     bool ApplyComponents(const Json::Value& list, GameObject* o, AssetLoad& load);
     bool ApplyOverrides(const Json::Value& set, GameObject* root, AssetLoad& load);

@@ -12,7 +12,8 @@
 // one to an object and how to read its fields. A component is known in data by its class name
 // (without namespaces), so the name is written once, in the class itself; each folder lists its
 // components in one registration function:
-//   void RegisterPhysicsComponents() { ComponentRegistry::Register<BoxCollider, SphereCollider>(); }
+//   void RegisterPhysicsComponents() { ComponentRegistry::Register<BoxCollider, SphereCollider>();
+//   }
 // A component lists its authored fields with
 //   template <class A> void Describe(A& a) { a("speed", speed); a("poofFX", poofFX); }
 // (the same shape the save records use); one without Describe has no authored fields.
@@ -46,10 +47,11 @@ private:
         if (Known(type)) return;
         type.add = [](GameObject* o) -> Component* { return o->AddComponent<T>(); };
         type.read = [](Component* c, FieldArchive& a) {
-            if constexpr (requires(T& t, FieldArchive& fa) { t.Describe(fa); }) static_cast<T*>(c)->Describe(a);
+            if constexpr (requires(T & t, FieldArchive & fa) { t.Describe(fa); })
+                static_cast<T*>(c)->Describe(a);
             return a.Finish();
         };
-        if constexpr (requires(T& t, FieldNameProbe& p) { t.Describe(p); }) {
+        if constexpr (requires(T & t, FieldNameProbe & p) { t.Describe(p); }) {
             FieldNameProbe probe;
             // Describe only names members, so probing a default object is enough.
             T probeObject;

@@ -62,11 +62,13 @@ struct IsVec<std::vector<T, A>> : std::true_type {
 
 // Resolves a reference value: {"child": "path"} from the load's root, {"object": "id/path"}
 // among the scene's objects; null leaves the reference empty.
-GameObject* ResolveObject(const Json::Value& value, AssetLoad& load, GameObject* root, std::string& error);
+GameObject* ResolveObject(const Json::Value& value, AssetLoad& load, GameObject* root,
+                          std::string& error);
 bool ReadVector(const Json::Value& v, float* out, int n, std::string& error);
 bool ReadColor(const Json::Value& v, Color& out, std::string& error);
 bool ResolveTemplate(const Json::Value& v, AssetLoad& load, TemplateRef& out, std::string& error);
-const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name, std::string& error);
+const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name,
+                          std::string& error);
 
 template <class T>
 T* ComponentOf(GameObject* o) {
@@ -85,7 +87,8 @@ T* ComponentOf(GameObject* o) {
 // templates and records.
 class FieldArchive {
 public:
-    FieldArchive(const Json::Value& fields, AssetLoad& load) : fields(fields), load(load), root(load.root) {}
+    FieldArchive(const Json::Value& fields, AssetLoad& load)
+        : fields(fields), load(load), root(load.root) {}
 
     template <class F>
     void operator()(std::string_view name, F& field) {
@@ -121,20 +124,22 @@ private:
             Json::Value value = v;
             GameObject* from = root;
             AssetLoad* l = &load;
-            load.fixups.push_back([slot, value, from, l, where = load.Where(currentField)](std::string& err) {
-                GameObject* o = ResolveObject(value, *l, from, err);
-                if (!o) {
-                    err = where + ": " + err;
-                    return false;
-                }
-                T* target = ComponentOf<T>(o);
-                if (!target) {
-                    err = where + ": '" + o->Name() + "' has no " + DemangledTypeName(typeid(T).name());
-                    return false;
-                }
-                *slot = target;
-                return true;
-            });
+            load.fixups.push_back(
+                [slot, value, from, l, where = load.Where(currentField)](std::string& err) {
+                    GameObject* o = ResolveObject(value, *l, from, err);
+                    if (!o) {
+                        err = where + ": " + err;
+                        return false;
+                    }
+                    T* target = ComponentOf<T>(o);
+                    if (!target) {
+                        err = where + ": '" + o->Name() + "' has no " +
+                              DemangledTypeName(typeid(T).name());
+                        return false;
+                    }
+                    *slot = target;
+                    return true;
+                });
             return true;
         } else if constexpr (IsRecordRef<F>::value) {
             using T = typename IsRecordRef<F>::Target;
@@ -146,7 +151,8 @@ private:
                 error = "expected the name of a record";
                 return false;
             }
-            const void* r = ResolveRecord(load, std::type_index(typeid(T)), v.get<std::string>(), error);
+            const void* r =
+                ResolveRecord(load, std::type_index(typeid(T)), v.get<std::string>(), error);
             if (!r) return false;
             field.Set(v.get<std::string>(), static_cast<const T*>(r));
             return true;
@@ -210,9 +216,9 @@ private:
     static constexpr bool NeedsAssetReader() {
         using namespace AssetDetail;
         return IsRef<T>::value || IsRecordRef<T>::value || std::is_same_v<T, TemplateRef> ||
-               std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4> ||
-               std::is_same_v<T, glm::ivec2> || std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> ||
-               std::is_enum_v<T>;
+               std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+               std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::ivec2> ||
+               std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> || std::is_enum_v<T>;
     }
 
     const Json::Value& fields;

@@ -30,7 +30,9 @@ public:
         std::string clip;
         float value = 0.0f;
     };
-    void PlayOnce(std::string_view clip, float volume) override { calls.push_back({"once", std::string(clip), volume}); }
+    void PlayOnce(std::string_view clip, float volume) override {
+        calls.push_back({"once", std::string(clip), volume});
+    }
     VoiceId StartLoop(std::string_view clip, float volume, float pitch) override {
         calls.push_back({"loop", std::string(clip), pitch});
         ++liveLoops;
@@ -40,7 +42,9 @@ public:
     void StopLoop(VoiceId) override {
         if (liveLoops > 0) --liveLoops;
     }
-    void PlayMusic(std::string_view track, float volume) override { calls.push_back({"music", std::string(track), volume}); }
+    void PlayMusic(std::string_view track, float volume) override {
+        calls.push_back({"music", std::string(track), volume});
+    }
     void SetMusicVolume(float volume) override { musicVolume = volume; }
     void SetEffectsVolume(float volume) override { effectsVolume = volume; }
 

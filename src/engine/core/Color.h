@@ -10,8 +10,8 @@ struct Color {
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     static constexpr Color FromRgb(uint32_t rgb, float alpha = 1.0f) {
-        return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
-                alpha};
+        return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+                float(rgb & 0xFF) / 255.0f, alpha};
     }
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     bool operator==(const Color&) const = default;

@@ -11,7 +11,9 @@ Component::Component(const Component& other) : Object(other), enabled(other.enab
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+    return gameObject ? gameObject->GetTransform() : nullptr;
+}
 
 const std::string& Component::Tag() const { return gameObject->Tag(); }
 
@@ -26,7 +28,8 @@ void Component::SetEnabled(bool value) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabled && gameObject && gameObject->ActiveInHierarchy() && awoken && !gameObject->IsTemplate();
+    return enabled && gameObject && gameObject->ActiveInHierarchy() && awoken &&
+           !gameObject->IsTemplate();
 }
 
 const char* Component::TypeName() const { return type ? type->name.c_str() : "Component"; }

@@ -11,12 +11,11 @@ class GameObject;
 class Transform;
 
 // A behaviour attached to a game object. The world calls the lifecycle methods:
-//   Awake      once, when the object is first active in the hierarchy (at creation for active objects)
-//   OnEnable   each time the component becomes enabled and its object active
-//   Start      once, before the first Update, in the frame after (or of) its first enable
-//   Update, LateUpdate   every frame while enabled and active
-//   OnDisable  each time it stops being enabled and active (also before destruction)
-//   OnDestroy  once, when it is destroyed, if Awake ran
+//   Awake      once, when the object is first active in the hierarchy (at creation for active
+//   objects) OnEnable   each time the component becomes enabled and its object active Start once,
+//   before the first Update, in the frame after (or of) its first enable Update, LateUpdate   every
+//   frame while enabled and active OnDisable  each time it stops being enabled and active (also
+//   before destruction) OnDestroy  once, when it is destroyed, if Awake ran
 // plus trigger contacts and the application's pause, focus and quit.
 class Component : public Object {
 public:

@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-GameObject::GameObject(World* owner, std::string objectName) : Object(std::move(objectName)), world(owner) {}
+GameObject::GameObject(World* owner, std::string objectName)
+    : Object(std::move(objectName)), world(owner) {}
 
 GameObject::~GameObject() = default;
 
@@ -16,7 +17,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return w->CreateGameObject(std::move(name), parent);
 }
 
-GameObject* GameObject::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* GameObject::Instantiate(const GameObject* original, Transform* parent,
+                                    bool worldPositionStays) {
     World* w = World::Current();
     if (!w || !original) {
         Log::Error("Instantiate: nothing to copy or no world is running");

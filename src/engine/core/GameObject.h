@@ -13,7 +13,7 @@ class World;
 
 // Components whose exact type decides whether they are a T: final component classes.
 template <class T>
-inline constexpr bool IsExactComponent = std::is_final_v<T> && std::is_base_of_v<Component, T>;
+inline constexpr bool IsExactComponent = std::is_final_v<T>&& std::is_base_of_v<Component, T>;
 
 // A node of the scene: a transform, a list of components, a tag, and an active flag that its
 // children inherit. Game objects are owned by the world; code holds them by raw pointer for the
@@ -143,13 +143,12 @@ std::string DemangledTypeName(const char* mangled);
 
 template <class T>
 const ComponentType& ComponentTypeOf() {
-    static const ComponentType info{
-        DemangledTypeName(typeid(T).name()),
-        [](const Component& original) -> Component* {
-            if constexpr (std::is_copy_constructible_v<T>)
-                return new T(static_cast<const T&>(original));
-            else
-                return nullptr;
-        }};
+    static const ComponentType info{DemangledTypeName(typeid(T).name()),
+                                    [](const Component& original) -> Component* {
+                                        if constexpr (std::is_copy_constructible_v<T>)
+                                            return new T(static_cast<const T&>(original));
+                                        else
+                                            return nullptr;
+                                    }};
     return info;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <cstddef>
 
 class GameObject;
 class Transform;
@@ -19,7 +19,9 @@ public:
         if (--refs == 0) delete this;
     }
     bool Alive() const { return owner != nullptr; }
-    class Object* Owner() const { return owner; }
+    class Object* Owner() const {
+        return owner;
+    }
     void Kill() { owner = nullptr; }
 
 private:
@@ -152,8 +154,7 @@ private:
         CloneContext* ctx = CloneContext::Active();
         if (ctx && token) {
             Object* original = token->Owner();
-            if (ctx->Contains(original))
-                ctx->Defer(this, &Ref::Fix, original);
+            if (ctx->Contains(original)) ctx->Defer(this, &Ref::Fix, original);
         }
     }
     static void Fix(void* self, Object* mapped) {

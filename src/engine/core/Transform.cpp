@@ -40,12 +40,14 @@ void Transform::SetLocalScale(const glm::vec3& value) {
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
     if (run->worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                          glm::scale(glm::mat4(1.0f), localScale);
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) *
+                          glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
         run->localToWorld = run->parent ? run->parent->LocalToWorldMatrix() * local : local;
         run->worldDirty = false;
     }
@@ -82,7 +84,8 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     glm::vec3 direction = worldTarget - Position();
     if (glm::dot(direction, direction) < 1e-12f) return;
     direction = glm::normalize(direction);
-    glm::vec3 up = glm::dot(worldUp, worldUp) > 1e-12f ? glm::normalize(worldUp) : glm::vec3(0, 1, 0);
+    glm::vec3 up =
+        glm::dot(worldUp, worldUp) > 1e-12f ? glm::normalize(worldUp) : glm::vec3(0, 1, 0);
     // Looking along the up vector leaves the roll open: take world forward, or world up when the
     // view runs along forward.
     if (std::abs(glm::dot(direction, up)) > 0.9999f)
@@ -101,7 +104,8 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == run->parent) return;
     if (newParent == this || (newParent && newParent->IsChildOf(this))) {
-        Log::Error("SetParent: '" + GetGameObject()->Name() + "' cannot become a child of itself or its own child");
+        Log::Error("SetParent: '" + GetGameObject()->Name() +
+                   "' cannot become a child of itself or its own child");
         return;
     }
     glm::vec3 worldPos = Position();
@@ -115,8 +119,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition = run->parent->InverseTransformPoint(worldPos);
             localRotation = glm::normalize(glm::inverse(run->parent->Rotation()) * worldRot);
             glm::vec3 ps = run->parent->LossyScale();
-            localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                                   ps.z != 0 ? worldScale.z / ps.z : 0);
+            localScale =
+                glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                          ps.z != 0 ? worldScale.z / ps.z : 0);
         } else {
             localPosition = worldPos;
             localRotation = worldRot;
@@ -175,7 +180,8 @@ void Transform::SetSiblingIndex(int index) {
     auto& siblings = run->parent->run->children;
     int current = GetSiblingIndex();
     siblings.erase(siblings.begin() + current);
-    if (index < 0 || index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
+    if (index < 0 || index > static_cast<int>(siblings.size()))
+        index = static_cast<int>(siblings.size());
     siblings.insert(siblings.begin() + index, this);
 }
 

@@ -24,7 +24,8 @@ GameObject* World::NewObject(std::string name, Transform* parent, bool asTemplat
         object->transform->run->parent = parent;
         parent->run->children.push_back(object->transform);
     }
-    object->activeInHierarchy = !object->isTemplate && (!parent || parent->GetGameObject()->activeInHierarchy);
+    object->activeInHierarchy =
+        !object->isTemplate && (!parent || parent->GetGameObject()->activeInHierarchy);
     return object;
 }
 
@@ -32,11 +33,14 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return NewObject(std::move(name), parent, false);
 }
 
-GameObject* World::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+GameObject* World::CreateTemplate(std::string name) {
+    return NewObject(std::move(name), nullptr, true);
+}
 
 void World::OnComponentAttached(Component* c) {
     c->order = nextOrder++;
-    if (c->gameObject->activeInHierarchy && !c->gameObject->released && !IsTransform(c)) Activate(c);
+    if (c->gameObject->activeInHierarchy && !c->gameObject->released && !IsTransform(c))
+        Activate(c);
 }
 
 namespace {
@@ -59,13 +63,16 @@ public:
 
 void CollectConst(const GameObject* o, std::vector<const GameObject*>& out) {
     out.push_back(o);
-    for (Transform* child : o->GetTransform()->Children()) CollectConst(child->GetGameObject(), out);
+    for (Transform* child : o->GetTransform()->Children())
+        CollectConst(child->GetGameObject(), out);
 }
 }  // namespace
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays,
-                               const glm::vec3* position, const glm::quat* rotation, bool inert) {
-    if (parent && parent->GetGameObject()->isTemplate) inert = true;  // a copy under a template is one too
+GameObject* World::Instantiate(const GameObject* original, Transform* parent,
+                               bool worldPositionStays, const glm::vec3* position,
+                               const glm::quat* rotation, bool inert) {
+    if (parent && parent->GetGameObject()->isTemplate)
+        inert = true;  // a copy under a template is one too
     std::vector<const GameObject*> sources;
     CollectConst(original, sources);
 
@@ -92,8 +99,8 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
         for (const auto& c : src->components) {
             Component* cloned = c->type ? c->type->clone(*c) : nullptr;
             if (!cloned) {
-                Log::Error(std::string("Instantiate: component ") + c->TypeName() + " of '" + src->Name() +
-                           "' cannot be copied; the copy goes without it");
+                Log::Error(std::string("Instantiate: component ") + c->TypeName() + " of '" +
+                           src->Name() + "' cannot be copied; the copy goes without it");
                 continue;
             }
             cloned->type = c->type;
@@ -112,17 +119,20 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     ctx.Leave();
     for (const auto& f : ctx.fixups) f.fix(f.ref, ctx.map[f.original]);
 
-    GameObject* root = copies.empty() ? static_cast<GameObject*>(ctx.map[original]) : copies.front();
+    GameObject* root =
+        copies.empty() ? static_cast<GameObject*>(ctx.map[original]) : copies.front();
     Transform* rt = root->transform;
     if (parent) {
         rt->run->parent = parent;
         parent->run->children.push_back(rt);
     }
     if (parent && worldPositionStays) {
-        rt->SetPositionAndRotation(original->transform->Position(), original->transform->Rotation());
+        rt->SetPositionAndRotation(original->transform->Position(),
+                                   original->transform->Rotation());
         // The same world size as well, as SetParent keeps it.
         glm::vec3 ws = original->transform->LossyScale(), ps = parent->LossyScale();
-        rt->SetLocalScale({ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0});
+        rt->SetLocalScale({ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0});
     }
     if (position) rt->SetPosition(*position);
     if (rotation) rt->SetRotation(*rotation);
@@ -184,7 +194,8 @@ void World::Deactivate(Component* c) {
 }
 
 void World::AddHostObserver(IComponentHostObserver* observer) {
-    if (observer && std::find(hostObservers.begin(), hostObservers.end(), observer) == hostObservers.end())
+    if (observer &&
+        std::find(hostObservers.begin(), hostObservers.end(), observer) == hostObservers.end())
         hostObservers.push_back(observer);
 }
 
@@ -248,8 +259,9 @@ void World::Destroy(Object* object) {
         o->destroyPending = true;
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (IsTransform(c)) {
-            Log::Error("Destroy: a transform cannot be destroyed on its own; destroy its game object '" +
-                       c->gameObject->Name() + "'");
+            Log::Error(
+                "Destroy: a transform cannot be destroyed on its own; destroy its game object '" +
+                c->gameObject->Name() + "'");
             return;
         }
         if (c->destroyPending) return;
@@ -258,7 +270,9 @@ void World::Destroy(Object* object) {
     pendingDestroy.emplace_back(object);
 }
 
-void World::DestroyAfter(GameObject* object, double atTime) { delayedDestroy.emplace_back(object, atTime); }
+void World::DestroyAfter(GameObject* object, double atTime) {
+    delayedDestroy.emplace_back(object, atTime);
+}
 
 void World::CollectTree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
@@ -386,8 +400,8 @@ void World::Clear() {
         FlushDestroyed();
     }
     if (!objects.empty())
-        Log::Warning("World::Clear: destruction calls keep creating objects; " + std::to_string(objects.size()) +
-                     " left without their calls");
+        Log::Warning("World::Clear: destruction calls keep creating objects; " +
+                     std::to_string(objects.size()) + " left without their calls");
     startQueue.clear();
     delayedDestroy.clear();
 }

@@ -34,8 +34,8 @@ public:
     // An inert original to copy from: never awakened, enabled or updated, ignored by searches.
     GameObject* CreateTemplate(std::string name);
     GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays,
-                            const glm::vec3* position = nullptr, const glm::quat* rotation = nullptr,
-                            bool inert = false);
+                            const glm::vec3* position = nullptr,
+                            const glm::quat* rotation = nullptr, bool inert = false);
     // Turns an inert tree (a template, or an inert copy made by the asset loader) into live
     // objects and runs their creation calls in tree order.
     void BringToLife(GameObject* root);

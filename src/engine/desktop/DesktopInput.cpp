@@ -42,7 +42,8 @@ DesktopInput::DesktopInput(RenderSystem& renderSystem) : render(renderSystem) {
         });
     }
     listener = render.AddEventListener([this](const WindowEvent& event) { OnWindowEvent(event); });
-    overlay = std::make_unique<JoystickOverlay>(render.GetApplication(), [this] { return Joystick(); });
+    overlay =
+        std::make_unique<JoystickOverlay>(render.GetApplication(), [this] { return Joystick(); });
 }
 
 DesktopInput::~DesktopInput() {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/input/PointerJoystickSource.h"
 #include "engine/desktop/JoystickOverlay.h"
+#include "engine/input/PointerJoystickSource.h"
 
 class GamepadInputSource;
 class KeyboardInputSource;

@@ -34,7 +34,8 @@ JoystickOverlay::JoystickOverlay(Application& app, ViewSource source)
     ring = Disc("Reach", object->GetTransform(), "Ring", Color{1.0f, 1.0f, 1.0f, 0.45f});
     knob = Disc("Knob", object->GetTransform(), "Circle", Color{1.0f, 1.0f, 1.0f, 0.75f});
     object->SetActive(false);
-    hook = app.AddHook(FrameStage::Render, [this] { Update(); }, -100);
+    hook = app.AddHook(
+        FrameStage::Render, [this] { Update(); }, -100);
 }
 
 JoystickOverlay::~JoystickOverlay() {

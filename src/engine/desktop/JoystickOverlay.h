@@ -2,11 +2,10 @@
 
 #include <functional>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Object.h"
 #include "engine/input/PointerJoystickSource.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
-
 
 // The floating joystick drawn where a drag starts: a faint ring for its reach and a knob under
 // the finger. It lives on its own screen canvas above the game's interface, kept across zone

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-void KeyboardInputSource::SetKey(Direction direction, bool isHeld) { held[static_cast<int>(direction)] = isHeld; }
+void KeyboardInputSource::SetKey(Direction direction, bool isHeld) {
+    held[static_cast<int>(direction)] = isHeld;
+}
 
 void KeyboardInputSource::ReleaseAll() {
     for (bool& h : held) h = false;

@@ -5,4 +5,6 @@
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/NavVolumes.h"
 
-void RegisterNavComponents() { ComponentRegistry::Register<NavFloor, NavObstacle, NavSurface, NavAgent>(); }
+void RegisterNavComponents() {
+    ComponentRegistry::Register<NavFloor, NavObstacle, NavSurface, NavAgent>();
+}

@@ -10,7 +10,6 @@
 #include <limits>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,6 +18,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavVolumes.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 
@@ -390,7 +390,8 @@ int NavSurface::ProfileFor(const NavAgent* agent) const {
         // The neighbours were found in the last crowd update; one may have left the crowd (and
         // been destroyed) since.
         const dtCrowdAgent* neighbour = run->runtime->crowd->getAgent(self->neis[i].idx);
-        const auto* other = neighbour->active ? static_cast<const NavAgent*>(neighbour->params.userData) : nullptr;
+        const auto* other =
+            neighbour->active ? static_cast<const NavAgent*>(neighbour->params.userData) : nullptr;
         if (!other) continue;
         moreImportant = moreImportant || other->avoidancePriority < agent->avoidancePriority;
         equal = equal || other->avoidancePriority == agent->avoidancePriority;

@@ -6,5 +6,6 @@
 #include "engine/physics/Rigidbody.h"
 
 void RegisterPhysicsComponents() {
-    ComponentRegistry::Register<BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, CharacterMover>();
+    ComponentRegistry::Register<BoxCollider, SphereCollider, CapsuleCollider, Rigidbody,
+                                CharacterMover>();
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MovingBody.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

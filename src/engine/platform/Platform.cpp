@@ -53,12 +53,17 @@ void Platform::OpenUrl(std::string_view url) {
 }
 
 void Platform::InstallHaptics(IHaptics* h) { haptics = h ? h : &nullHaptics; }
-void Platform::InstallNotifications(ILocalNotifications* n) { notifications = n ? n : &nullNotifications; }
+void Platform::InstallNotifications(ILocalNotifications* n) {
+    notifications = n ? n : &nullNotifications;
+}
 void Platform::InstallAnalytics(IAnalyticsService* a) { analytics = a ? a : &nullAnalytics; }
 void Platform::SetInternetReachable(bool value) { reachable = value; }
-void Platform::SetUrlOpener(std::function<void(std::string_view)> opener) { urlOpener = std::move(opener); }
+void Platform::SetUrlOpener(std::function<void(std::string_view)> opener) {
+    urlOpener = std::move(opener);
+}
 
-FileNotifications::FileNotifications(std::string directory) : path(std::move(directory) + "/notifications.json") {
+FileNotifications::FileNotifications(std::string directory)
+    : path(std::move(directory) + "/notifications.json") {
     Load();
 }
 
@@ -72,7 +77,8 @@ void FileNotifications::Load() {
     }
     nextId = doc.value("nextId", 1);
     for (const auto& c : doc.value("channels", nlohmann::json::array()))
-        channels.push_back({c.value("id", ""), c.value("name", ""), c.value("description", ""), c.value("importance", 3)});
+        channels.push_back({c.value("id", ""), c.value("name", ""), c.value("description", ""),
+                            c.value("importance", 3)});
     for (const auto& e : doc.value("scheduled", nlohmann::json::array())) {
         Entry entry;
         entry.id = e.value("id", 0);
@@ -98,7 +104,10 @@ void FileNotifications::Save() const {
                         {"fireTime", e.notification.fireTime.ToIso8601()}});
     nlohmann::json chans = nlohmann::json::array();
     for (const auto& c : channels)
-        chans.push_back({{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
+        chans.push_back({{"id", c.id},
+                         {"name", c.name},
+                         {"description", c.description},
+                         {"importance", c.importance}});
     nlohmann::json doc = {{"nextId", nextId}, {"channels", chans}, {"scheduled", list}};
     std::string tmp = path + ".tmp";
     {
@@ -134,28 +143,38 @@ void FileNotifications::Cancel(int identifier) {
     Save();
 }
 
-FileAnalytics::FileAnalytics(std::string directory) : path(std::move(directory) + "/analytics.jsonl") {}
+FileAnalytics::FileAnalytics(std::string directory)
+    : path(std::move(directory) + "/analytics.jsonl") {}
 
 void FileAnalytics::Append(const std::string& line) {
     std::ofstream out(path, std::ios::app);
     if (!(out << line << "\n")) Log::Warning(path + ": cannot record an analytics event");
 }
 
-void FileAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+void FileAnalytics::LogEvent(std::string_view name,
+                             const std::vector<AnalyticsParameter>& parameters) {
     nlohmann::json params = nlohmann::json::object();
     for (const auto& p : parameters) {
         switch (p.kind) {
-            case AnalyticsParameter::Kind::Text: params[p.name] = p.text; break;
-            case AnalyticsParameter::Kind::Integer: params[p.name] = p.integer; break;
-            case AnalyticsParameter::Kind::Real: params[p.name] = p.real; break;
+            case AnalyticsParameter::Kind::Text:
+                params[p.name] = p.text;
+                break;
+            case AnalyticsParameter::Kind::Integer:
+                params[p.name] = p.integer;
+                break;
+            case AnalyticsParameter::Kind::Real:
+                params[p.name] = p.real;
+                break;
         }
     }
-    nlohmann::json line = {{"time", Clock::Now().ToIso8601()}, {"event", std::string(name)}, {"parameters", params}};
+    nlohmann::json line = {
+        {"time", Clock::Now().ToIso8601()}, {"event", std::string(name)}, {"parameters", params}};
     Append(line.dump());
 }
 
 void FileAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
-    nlohmann::json line = {{"time", Clock::Now().ToIso8601()}, {"userProperty", std::string(name)},
+    nlohmann::json line = {{"time", Clock::Now().ToIso8601()},
+                           {"userProperty", std::string(name)},
                            {"value", std::string(value)}};
     Append(line.dump());
 }

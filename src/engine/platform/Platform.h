@@ -12,7 +12,17 @@
 // analytics service, reachability and opening a store page. The desktop build keeps a record of
 // what a phone would have done; tests install their own implementations or the null ones.
 
-enum class HapticKind { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
+enum class HapticKind {
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    RigidImpact,
+    SoftImpact
+};
 
 class IHaptics {
 public:
@@ -58,7 +68,8 @@ public:
     virtual ~IAnalyticsService() = default;
     // Calls back with status 0 when the service can be used (possibly later, from the main loop).
     virtual void CheckDependencies(std::function<void(int status)> done) = 0;
-    virtual void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) = 0;
+    virtual void LogEvent(std::string_view name,
+                          const std::vector<AnalyticsParameter>& parameters) = 0;
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
     virtual void SetSessionTimeoutSeconds(int seconds) = 0;
 };
@@ -116,7 +127,8 @@ class FileAnalytics final : public IAnalyticsService {
 public:
     explicit FileAnalytics(std::string directory);
     void CheckDependencies(std::function<void(int status)> done) override { done(0); }
-    void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) override;
+    void LogEvent(std::string_view name,
+                  const std::vector<AnalyticsParameter>& parameters) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void SetSessionTimeoutSeconds(int seconds) override { sessionTimeout = seconds; }
     const std::string& Path() const { return path; }

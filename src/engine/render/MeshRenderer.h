@@ -46,7 +46,9 @@ public:
     BoundingSphere WorldBounds() const;
 
     // Renderers enabled on active objects, in no particular order (every world's).
-    static const std::vector<MeshRenderer*>& EnabledRenderers() { return EnabledList<MeshRenderer>::Items(); }
+    static const std::vector<MeshRenderer*>& EnabledRenderers() {
+        return EnabledList<MeshRenderer>::Items();
+    }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -8,5 +8,6 @@
 #include "engine/render/VirtualCamera.h"
 
 void RegisterRenderComponents() {
-    ComponentRegistry::Register<MeshRenderer, Camera, DirectionalLight, VirtualCamera, CameraBrain>();
+    ComponentRegistry::Register<MeshRenderer, Camera, DirectionalLight, VirtualCamera,
+                                CameraBrain>();
 }

@@ -11,11 +11,10 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(Application& app,
     if (!system->renderer.Init() || !system->interfaceRenderer.Init()) return nullptr;
     RenderSystem* self = system.get();
     self->window.SetEventCallback([self](const WindowEvent& e) { self->OnWindowEvent(e); });
-    self->hooks.push_back(
-        app.AddHook(FrameStage::PlatformEvents, [self] {
-            self->window.PollEvents();
-            self->UpdateScreen();
-        }));
+    self->hooks.push_back(app.AddHook(FrameStage::PlatformEvents, [self] {
+        self->window.PollEvents();
+        self->UpdateScreen();
+    }));
     UIScreen::SetProjection([self](const glm::vec3& world, glm::vec2& screen) {
         const Camera* camera = Camera::Main();
         if (!camera) return false;
@@ -96,7 +95,8 @@ void RenderSystem::RenderFrame() {
     if (cameras.empty()) {
         // Normal for the frames a scene takes to load; worth one line when it lasts.
         if (++framesWithoutCamera == FramesBeforeNoCameraWarning)
-            Log::Warning("Render: no enabled camera for " + std::to_string(FramesBeforeNoCameraWarning) +
+            Log::Warning("Render: no enabled camera for " +
+                         std::to_string(FramesBeforeNoCameraWarning) +
                          " frames; only the interface is drawn");
         renderer.ClearFrame(width, height, Color::Black());
     } else {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/UIDrawOrder.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UIResources.h"

@@ -104,8 +104,8 @@ const UIRenderer::Uploaded& UIRenderer::Bind(const UIBatch& batch) {
     return up;
 }
 
-void UIRenderer::Draw(const UIGeometry& geometry, const glm::mat4* worldViewProjection,
-                      int width, int height) {
+void UIRenderer::Draw(const UIGeometry& geometry, const glm::mat4* worldViewProjection, int width,
+                      int height) {
     drawCalls = 0;
     const auto& vertices = geometry.Vertices();
     if (!IsReady() || vertices.empty() || width <= 0 || height <= 0) return;
@@ -120,8 +120,8 @@ void UIRenderer::Draw(const UIGeometry& geometry, const glm::mat4* worldViewProj
     Gl::Uniform1i(uTexture, 0);
     Gl::BindVertexArray(vertexArray);
     Gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    Gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(UIVertex)),
-                   vertices.data(), GL_STREAM_DRAW);
+    Gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(UIVertex)), vertices.data(),
+                   GL_STREAM_DRAW);
 
     const glm::mat4 screen = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     bool scissor = false;
@@ -131,7 +131,8 @@ void UIRenderer::Draw(const UIGeometry& geometry, const glm::mat4* worldViewProj
         if (int(batch.Space) != space) {
             space = int(batch.Space);
             const bool world = batch.Space == UISpace::World;
-            Gl::UniformMatrix4fv(uMatrix, 1, GL_FALSE, glm::value_ptr(world ? *worldViewProjection : screen));
+            Gl::UniformMatrix4fv(uMatrix, 1, GL_FALSE,
+                                 glm::value_ptr(world ? *worldViewProjection : screen));
             // World canvases sit in the scene (a ring on the floor goes under the feet that
             // stand on it); the screen is drawn over everything.
             if (world)

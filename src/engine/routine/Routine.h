@@ -113,6 +113,7 @@ Wait BuildWait(Make&& make) {
 // destructible lambda and the wait itself, which the compiler handles soundly. Any form a caller
 // writes is then safe; declaring the wait first (`WaitUntil wait(...); co_await wait;`) still
 // works, as the type keeps its name.
-#define WaitUntil(...) ::RoutineDetail::BuildWait<::WaitUntil>([&] { return ::WaitUntil(__VA_ARGS__); })
-#define WaitWhile(...) ::RoutineDetail::BuildWait<::WaitWhile>([&] { return ::WaitWhile(__VA_ARGS__); })
-
+#define WaitUntil(...) \
+    ::RoutineDetail::BuildWait<::WaitUntil>([&] { return ::WaitUntil(__VA_ARGS__); })
+#define WaitWhile(...) \
+    ::RoutineDetail::BuildWait<::WaitWhile>([&] { return ::WaitWhile(__VA_ARGS__); })

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle) handle.destroy();
@@ -54,7 +53,9 @@ void SetWait(Routine::Handle h, RoutineWait wait, double until) {
 }
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { SetWait(h, RoutineWait::NextFrame, 0); }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    SetWait(h, RoutineWait::NextFrame, 0);
+}
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, RoutineWait::Seconds, Time::Seconds() + seconds);
 }
@@ -102,7 +103,8 @@ RoutineHandle RoutineRunner::Start(Component* host, Routine routine, RoutineGrou
         return {};
     }
     if (group == RoutineGroup::Engine && (!object->ActiveInHierarchy() || object->IsTemplate())) {
-        Log::Error("StartRoutine: '" + object->Name() + "' is inactive; the routine was not started");
+        Log::Error("StartRoutine: '" + object->Name() +
+                   "' is inactive; the routine was not started");
         return {};
     }
     auto task = std::make_shared<RoutineTask>();
@@ -165,13 +167,18 @@ void RoutineRunner::OnHostDestroyed(const Component* host) {
 
 bool RoutineRunner::Ready(const RoutineTask& task) const {
     switch (task.wait) {
-        case RoutineWait::None: return false;
-        case RoutineWait::NextFrame: return Time::FrameCount() > task.frame;
-        case RoutineWait::Seconds: return Time::FrameCount() > task.frame && Time::Seconds() >= task.until;
+        case RoutineWait::None:
+            return false;
+        case RoutineWait::NextFrame:
+            return Time::FrameCount() > task.frame;
+        case RoutineWait::Seconds:
+            return Time::FrameCount() > task.frame && Time::Seconds() >= task.until;
         case RoutineWait::UnscaledSeconds:
             return Time::FrameCount() > task.frame && Time::UnscaledSeconds() >= task.until;
-        case RoutineWait::Until: return Time::FrameCount() > task.frame && task.condition && task.condition();
-        case RoutineWait::While: return Time::FrameCount() > task.frame && task.condition && !task.condition();
+        case RoutineWait::Until:
+            return Time::FrameCount() > task.frame && task.condition && task.condition();
+        case RoutineWait::While:
+            return Time::FrameCount() > task.frame && task.condition && !task.condition();
     }
     return false;
 }
@@ -214,13 +221,13 @@ void RoutineRunner::Clear() {
             if (t->running == 0) Finish(*t);
         }
     }
-    if (!tasks.empty()) Log::Warning("RoutineRunner::Clear: routines keep starting routines as they end");
+    if (!tasks.empty())
+        Log::Warning("RoutineRunner::Clear: routines keep starting routines as they end");
 }
 
 size_t RoutineRunner::RunningCount() const {
-    return static_cast<size_t>(std::count_if(tasks.begin(), tasks.end(), [](const auto& t) {
-        return !t->stopped && !t->done;
-    }));
+    return static_cast<size_t>(std::count_if(
+        tasks.begin(), tasks.end(), [](const auto& t) { return !t->stopped && !t->done; }));
 }
 
 namespace Routines {
@@ -228,7 +235,9 @@ RoutineHandle Start(Component* host, Routine routine) {
     return RoutineRunner::Current().Start(host, std::move(routine), RoutineGroup::Engine);
 }
 void Stop(const RoutineHandle& handle) { RoutineRunner::Current().Stop(handle); }
-void StopAll(const Component* host) { RoutineRunner::Current().StopAll(host, RoutineGroup::Engine); }
+void StopAll(const Component* host) {
+    RoutineRunner::Current().StopAll(host, RoutineGroup::Engine);
+}
 }  // namespace Routines
 
 void RoutineSlot::Start(Component* host, Routine routine, RoutineGroup group) {

@@ -35,7 +35,8 @@ public:
     static RoutineRunner& Fallback();
     static void Install(RoutineRunner* runner);
 
-    RoutineHandle Start(Component* host, Routine routine, RoutineGroup group = RoutineGroup::Engine);
+    RoutineHandle Start(Component* host, Routine routine,
+                        RoutineGroup group = RoutineGroup::Engine);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component* host, RoutineGroup group);
     // Host's object inactive: engine routines end. Host destroyed: every routine ends.
@@ -68,7 +69,6 @@ void Stop(const RoutineHandle& handle);
 // The host's engine routines; its scheduler routines keep running.
 void StopAll(const Component* host);
 }  // namespace Routines
-
 
 // The scheduler beside the engine's routines: handles that can be kept, replaced and stopped,
 // hosted by a component but independent of its enable state.

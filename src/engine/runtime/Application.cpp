@@ -51,19 +51,19 @@ Application::~Application() {
 }
 
 void Application::Frame(float unscaledDelta) {
-    time.Advance(unscaledDelta);                 // 1
+    time.Advance(unscaledDelta);  // 1
     // Stream timers fire as soon as the clock moves, so every value published during the frame
     // is stamped with this frame's time.
     timers->Advance(time.time, time.unscaledTime);
-    RunHooks(FrameStage::PlatformEvents);        // 2
-    RunHooks(FrameStage::SceneLoading);          // 3
-    RunHooks(FrameStage::Simulation);            // 4
-    world.RunStartAndUpdate();                   // 5
-    routines->Advance();                         // 6
+    RunHooks(FrameStage::PlatformEvents);  // 2
+    RunHooks(FrameStage::SceneLoading);    // 3
+    RunHooks(FrameStage::Simulation);      // 4
+    world.RunStartAndUpdate();             // 5
+    routines->Advance();                   // 6
     tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
-    world.RunLateUpdate();                       // 7
-    world.FlushDestroyed(time.time);             // 8
-    RunHooks(FrameStage::Render);                // 9
+    world.RunLateUpdate();            // 7
+    world.FlushDestroyed(time.time);  // 8
+    RunHooks(FrameStage::Render);     // 9
 }
 
 int64_t Application::RunFor(double seconds) {

@@ -10,7 +10,8 @@
 #include "engine/ui/Toggle.h"
 
 void RegisterUIComponents() {
-    ComponentRegistry::Register<Canvas, RectTransform, Image, Text, Button, Slider, Toggle, ScrollView, CanvasGroup>();
+    ComponentRegistry::Register<Canvas, RectTransform, Image, Text, Button, Slider, Toggle,
+                                ScrollView, CanvasGroup>();
 }
 
 namespace UIComponents {

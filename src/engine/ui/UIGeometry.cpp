@@ -77,7 +77,8 @@ bool UIGeometry::Place(const UIDrawItem& item, Placement& out) const {
         out.PixelsPerUnit = item.Root->ScaleFactor();
     } else {
         out.Rect = rect->CanvasRect();
-        const auto corners = rect->WorldCorners();  // bottom-left, top-left, top-right, bottom-right
+        const auto corners =
+            rect->WorldCorners();  // bottom-left, top-left, top-right, bottom-right
         out.Origin = corners[0];
         out.AxisX = corners[3] - corners[0];
         out.AxisY = corners[1] - corners[0];
@@ -90,7 +91,8 @@ void UIGeometry::Begin(const UIDrawItem& item, const RgbaImage* texture, uint32_
                        const GlyphAtlas* atlas, UISpace space) {
     if (!batches.empty()) {
         const UIBatch& last = batches.back();
-        const bool sameClip = last.Clipped == item.Clipped && (!item.Clipped || last.Clip == item.Clip);
+        const bool sameClip =
+            last.Clipped == item.Clipped && (!item.Clipped || last.Clip == item.Clip);
         if (last.Texture == texture && last.Space == space && sameClip) return;
     }
     UIBatch batch;
@@ -155,13 +157,15 @@ void UIGeometry::AddImage(const UIDrawItem& item, const Image& image, const Plac
         steps[count++] = extent;
         const glm::vec2 half = full.Size() * 0.5f;
         const float cornerAngle = std::atan2(half.y, half.x) * 180.0f / std::numbers::pi_v<float>;
-        for (float corner : {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle}) {
+        for (float corner :
+             {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle}) {
             const float t = Travelled(start, corner, sweep);
             if (t > 0.0f && t < extent) steps[count++] = t;
         }
         // At most six points: an insertion sort.
         for (size_t i = 1; i < count; ++i)
-            for (size_t j = i; j > 0 && steps[j - 1] > steps[j]; --j) std::swap(steps[j - 1], steps[j]);
+            for (size_t j = i; j > 0 && steps[j - 1] > steps[j]; --j)
+                std::swap(steps[j - 1], steps[j]);
         const float direction = sweep >= 0.0f ? 1.0f : -1.0f;
         Begin(item, &tex, sprite.Version, nullptr, place.Space);
         const glm::vec2 centre = full.Center();
@@ -182,7 +186,8 @@ void UIGeometry::AddImage(const UIDrawItem& item, const Image& image, const Plac
     if (sprite.Border > 0 && image.FillMethod() == ImageFillMethod::None) {
         // Nine slices: the corners keep their authored size (in canvas units), the edges stretch.
         const float b = float(sprite.Border);
-        const float s = std::min({b * place.PixelsPerUnit, full.Width() * 0.5f, full.Height() * 0.5f});
+        const float s =
+            std::min({b * place.PixelsPerUnit, full.Width() * 0.5f, full.Height() * 0.5f});
         const float xs[4] = {full.Min.x, full.Min.x + s, full.Max.x - s, full.Max.x};
         const float ys[4] = {full.Min.y, full.Min.y + s, full.Max.y - s, full.Max.y};
         const float txs[4] = {0.0f, b, size.x - b, size.x};
@@ -206,7 +211,8 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     const float alpha = text.EffectiveAlpha();
     if (alpha <= 0.0f) return;
     const float wanted = float(text.FontSize()) * place.PixelsPerUnit;
-    GlyphAtlas* atlas = resources.Font(text.Font(), FontPixelSize(text.FontSize(), place.PixelsPerUnit));
+    GlyphAtlas* atlas =
+        resources.Font(text.Font(), FontPixelSize(text.FontSize(), place.PixelsPerUnit));
     if (!atlas) return;
     // Layout units per atlas pixel: 1 on the screen unless the size was clamped.
     const float unit = wanted / float(atlas->PixelSize());
@@ -268,8 +274,8 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
             const float glyphTop = top - float(g->OffsetY) * unit;
             const UIRect quad{{left, glyphTop - float(g->Height) * unit},
                               {left + float(g->Width) * unit, glyphTop}};
-            Quad(place, quad, {float(g->X), float(g->Y + g->Height)}, {float(g->X + g->Width), float(g->Y)},
-                 color);
+            Quad(place, quad, {float(g->X), float(g->Y + g->Height)},
+                 {float(g->X + g->Width), float(g->Y)}, color);
         }
         pen += float(g->Advance) * unit;
     }

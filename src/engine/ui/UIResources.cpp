@@ -28,7 +28,8 @@ std::unique_ptr<UISprite> Rasterise(int width, int height, int border,
             for (int sy = 0; sy < SamplesPerSide; ++sy)
                 for (int sx = 0; sx < SamplesPerSide; ++sx) {
                     const float u = (float(x) + (float(sx) + 0.5f) / SamplesPerSide) / float(width);
-                    const float v = (float(y) + (float(sy) + 0.5f) / SamplesPerSide) / float(height);
+                    const float v =
+                        (float(y) + (float(sy) + 0.5f) / SamplesPerSide) / float(height);
                     covered += inside(u, v);
                 }
             uint8_t* p = img.At(x, y);
@@ -74,7 +75,8 @@ std::unique_ptr<UISprite> Make(std::string_view name) {
     // 64 pixels with 20-pixel corners, sliced 24 in from each edge.
     if (name == "RoundedRect")
         return Rasterise(64, 64, 24, [](float u, float v) {
-            return Inside(RoundedBoxDistance(u * 64.0f - 32.0f, v * 64.0f - 32.0f, 32.0f, 20.0f) <= 0.0f);
+            return Inside(RoundedBoxDistance(u * 64.0f - 32.0f, v * 64.0f - 32.0f, 32.0f, 20.0f) <=
+                          0.0f);
         });
     if (name == "RoundedFrame")
         return Rasterise(64, 64, 24, [](float u, float v) {
@@ -93,7 +95,8 @@ std::unique_ptr<UISprite> Make(std::string_view name) {
         });
     }
     if (name == "Triangle") {
-        const std::array<std::array<float, 2>, 3> points{{{0.5f, 0.05f}, {0.97f, 0.95f}, {0.03f, 0.95f}}};
+        const std::array<std::array<float, 2>, 3> points{
+            {{0.5f, 0.05f}, {0.97f, 0.95f}, {0.03f, 0.95f}}};
         return Rasterise(128, 128, 0, [points](float u, float v) {
             return Inside(InPolygon(points.data(), points.size(), u, v));
         });
@@ -125,8 +128,7 @@ const UISprite& UIResources::Fallback(std::string_view name, const char* why) {
 
 const UISprite& UIResources::Sprite(std::string_view name) {
     if (name.empty()) return *white;
-    if (auto it = sprites.find(name); it != sprites.end())
-        return it->second ? *it->second : *white;
+    if (auto it = sprites.find(name); it != sprites.end()) return it->second ? *it->second : *white;
     std::unique_ptr<UISprite> made;
     if (auto icon = icons.find(name); icon != icons.end()) {
         made = MakeIcon(icon->second);
@@ -193,9 +195,7 @@ void UIResources::SetIcon(std::string name, std::string emoji) {
     icons[std::move(name)] = std::move(emoji);
 }
 
-bool UIResources::HasIcon(std::string_view name) const {
-    return icons.find(name) != icons.end();
-}
+bool UIResources::HasIcon(std::string_view name) const { return icons.find(name) != icons.end(); }
 
 GlyphAtlas* UIResources::Font(std::string_view name, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 6, 160);
@@ -208,7 +208,9 @@ GlyphAtlas* UIResources::Font(std::string_view name, int pixelSize) {
     bool ok = !path.empty() && atlas->Open(path, pixelSize);
     if (!ok) {
         auto [it, first] = missingFonts.try_emplace(std::string(name), true);
-        if (first) Log::Warning("UI: the font '" + std::string(name) + "' cannot be opened; its labels are not drawn");
+        if (first)
+            Log::Warning("UI: the font '" + std::string(name) +
+                         "' cannot be opened; its labels are not drawn");
         atlas.reset();
     }
     GlyphAtlas* result = atlas.get();

@@ -4,4 +4,6 @@
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
 
-void RegisterAnimationComponents() { ComponentRegistry::Register<ProceduralAnimator, ScaleFadeEffect>(); }
+void RegisterAnimationComponents() {
+    ComponentRegistry::Register<ProceduralAnimator, ScaleFadeEffect>();
+}

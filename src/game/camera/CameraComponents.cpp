@@ -18,6 +18,7 @@
 
 // The field readers need the referenced component classes complete, hence the engine headers.
 void RegisterCameraComponents() {
-    ComponentRegistry::Register<CameraController, VirtualFocusCamera, SecondaryVirtualCameraSync, MapCameraController,
-                                MapMarkerEntity, FacingScreenCanvas, AutoRotate, Mask3D, FOVMeshCreator>();
+    ComponentRegistry::Register<CameraController, VirtualFocusCamera, SecondaryVirtualCameraSync,
+                                MapCameraController, MapMarkerEntity, FacingScreenCanvas,
+                                AutoRotate, Mask3D, FOVMeshCreator>();
 }

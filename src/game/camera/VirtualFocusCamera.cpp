@@ -1,9 +1,9 @@
 #include "game/camera/VirtualFocusCamera.h"
 
-#include "engine/routine/RoutineRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/routine/RoutineRunner.h"
 
 VirtualFocusCamera::~VirtualFocusCamera() = default;
 

@@ -6,4 +6,6 @@
 #include "game/flow/GameplayManager.h"
 #include "game/flow/LoadingManager.h"
 
-void RegisterFlowComponents() { ComponentRegistry::Register<GameManager, LoadingManager, GameplayManager>(); }
+void RegisterFlowComponents() {
+    ComponentRegistry::Register<GameManager, LoadingManager, GameplayManager>();
+}

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/pool/EventRelay.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/TbGameSetting.h"
 #include "game/persistence/GameData.h"
+#include "game/world/GameplayInterfaces.h"
 
 class ConfigManager;
 

@@ -347,7 +347,8 @@ Site* GameplayManager::GetClosestTrashBinSite(const glm::vec3& fromPosition) con
 Site* GameplayManager::GetRandomUnvisitedZooSite(const std::vector<Site*>& visitedZooSites) const {
     std::vector<Site*> candidates;
     for (Site* site : Live(run->sites)) {
-        if (!SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) || !site->CanBeVisited()) continue;
+        if (!SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) || !site->CanBeVisited())
+            continue;
         if (std::find(visitedZooSites.begin(), visitedZooSites.end(), site) !=
             visitedZooSites.end())
             continue;
@@ -360,7 +361,8 @@ std::vector<IItemSource*> GameplayManager::GetTruckFillableStorageSites() const 
     std::vector<IItemSource*> storage;
     for (IItemSource* source : Live(run->itemSources)) {
         auto* site = dynamic_cast<Site*>(source);
-        if (site && SiteKindOf(site->SiteType()).Has(SiteRole::Restocked)) storage.push_back(source);
+        if (site && SiteKindOf(site->SiteType()).Has(SiteRole::Restocked))
+            storage.push_back(source);
     }
     return storage;
 }

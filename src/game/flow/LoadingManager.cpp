@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/routine/RoutineRunner.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/runtime/Application.h"
 #include "game/foundation/EventGlobalManager.h"
 
 SceneLoadOperation::SceneLoadOperation(SCENE_INDEX sceneIndex, int frames)

@@ -1,7 +1,7 @@
 #include "game/items/Item.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/tween/Tweens.h"

@@ -11,8 +11,9 @@
 #include "game/items/SlotItemContainers.h"
 
 void RegisterItemComponents() {
-    ComponentRegistry::Register<Item, PickupableItem, MoneyItem, AnimalAsItem, AutoDestroy, GridItemContainer,
-                                MoneyItemContainer, CompactGridItemContainer, ListItemContainer,
-                                StackItemContainer, SlotItemContainer, PickupableItemContainer,
-                                ContainerQuantityReporter, ContainerMaxStateReporter>();
+    ComponentRegistry::Register<Item, PickupableItem, MoneyItem, AnimalAsItem, AutoDestroy,
+                                GridItemContainer, MoneyItemContainer, CompactGridItemContainer,
+                                ListItemContainer, StackItemContainer, SlotItemContainer,
+                                PickupableItemContainer, ContainerQuantityReporter,
+                                ContainerMaxStateReporter>();
 }

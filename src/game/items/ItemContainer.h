@@ -95,5 +95,3 @@ private:
     };
     PerInstance<Runtime> run;
 };
-
-

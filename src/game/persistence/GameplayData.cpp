@@ -193,9 +193,13 @@ void GameplayData::ApplyVisitorTuning(float movementSpeed, float zooSiteVisitDur
     visitorData->NotifyStateChange();
 }
 
-void GameplayData::OnBuffApplied(BuffType buffType) { OnBuffChanged(buffType, true, "OnBuffApplied"); }
+void GameplayData::OnBuffApplied(BuffType buffType) {
+    OnBuffChanged(buffType, true, "OnBuffApplied");
+}
 
-void GameplayData::OnBuffRemoved(BuffType buffType) { OnBuffChanged(buffType, false, "OnBuffRemoved"); }
+void GameplayData::OnBuffRemoved(BuffType buffType) {
+    OnBuffChanged(buffType, false, "OnBuffRemoved");
+}
 
 void GameplayData::OnBuffChanged(BuffType buffType, bool applied, const char* operation) {
     if (!CheckInitialized(operation)) return;

@@ -7,6 +7,6 @@
 #include "game/player/WalkgridAgentTracker.h"
 
 void RegisterPlayerComponents() {
-    ComponentRegistry::Register<PlayerController, CharacterAnimationController, CharacterAccessoriesController,
-                                WalkgridAgentTracker>();
+    ComponentRegistry::Register<PlayerController, CharacterAnimationController,
+                                CharacterAccessoriesController, WalkgridAgentTracker>();
 }

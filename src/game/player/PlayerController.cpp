@@ -1,5 +1,4 @@
 #include "game/player/PlayerController.h"
-#include "engine/routine/RoutineRunner.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,6 +12,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/GameplayConfig.h"
 #include "game/items/MoneyCollection.h"

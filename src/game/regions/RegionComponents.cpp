@@ -8,6 +8,7 @@
 #include "game/regions/UnlockInteractRegion.h"
 
 void RegisterRegionComponents() {
-    ComponentRegistry::Register<ActionInteractRegion, TriggerInteractRegion, ItemContainerInteractRegion,
-                                UnlockInteractRegion, AnimalUnlockRegion>();
+    ComponentRegistry::Register<ActionInteractRegion, TriggerInteractRegion,
+                                ItemContainerInteractRegion, UnlockInteractRegion,
+                                AnimalUnlockRegion>();
 }

@@ -4,20 +4,20 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/routine/RoutineRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/GameplayConfig.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/items/Item.h"
 #include "game/items/ItemMoveOption.h"
 #include "game/persistence/GameplayData.h"
 #include "game/regions/IRegionPayer.h"
 #include "game/services/SoundPlayer.h"
+#include "game/world/GameplayInterfaces.h"
 
 namespace {
 

@@ -10,5 +10,6 @@ class AdManager {
 public:
     static AdManager& Instance();
     // Calls `onRewarded(1)` and returns 1. The placement names the offer for reporting only.
-    int ShowAdsReward(const std::function<void(int)>& onRewarded, std::string_view placement, bool isAutoLog = true);
+    int ShowAdsReward(const std::function<void(int)>& onRewarded, std::string_view placement,
+                      bool isAutoLog = true);
 };

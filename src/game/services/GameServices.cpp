@@ -4,11 +4,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/foundation/TbGameSetting.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/GameConst.h"
 #include "game/foundation/TbDebug.h"
+#include "game/foundation/TbGameSetting.h"
 #include "game/services/AnalyticManager.h"
+#include "game/world/GameplayInterfaces.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/persistence/GameData.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/TbDebug.h"
 #include "game/persistence/Database.h"
+#include "game/persistence/GameData.h"
+#include "game/world/GameplayInterfaces.h"
 
 namespace {
 

@@ -4,4 +4,6 @@
 #include "game/services/GameServices.h"
 #include "game/services/PushNotificationManager.h"
 
-void RegisterServiceComponents() { ComponentRegistry::Register<GameServices, PushNotificationManager>(); }
+void RegisterServiceComponents() {
+    ComponentRegistry::Register<GameServices, PushNotificationManager>();
+}

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
+#include "engine/runtime/Application.h"
 
 SoundPlayer& SoundPlayer::Instance() {
     static SoundPlayer instance;
@@ -61,6 +61,7 @@ void SoundPlayer::Tick(float deltaTime) {
 
 void SoundPlayer::PlayRandomMusic() {
     if (music.empty()) return;
-    const std::string& track = music[static_cast<size_t>(Random::Range(0, static_cast<int>(music.size())))];
+    const std::string& track =
+        music[static_cast<size_t>(Random::Range(0, static_cast<int>(music.size())))];
     Audio::Backend().PlayMusic(track, 1.0f);
 }

@@ -4,7 +4,8 @@
 #include "game/world/GameplayInterfaces.h"
 
 void TbVibrate::Haptic(HapticKind kind) {
-    if (IGameplaySession* session = IGameplaySession::Current(); session && !session->Settings().Haptic)
+    if (IGameplaySession* session = IGameplaySession::Current();
+        session && !session->Settings().Haptic)
         return;
     Platform::Haptics().Play(kind);
 }

@@ -3,9 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/config/GameplayConfig.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/SiteStateData.h"
+#include "game/world/GameplayInterfaces.h"
 
 Faunel::Data::GameplayData* Site::GameplayData() {
     IGameplayManager* manager = IGameplayManager::Instance();

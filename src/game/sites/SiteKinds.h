@@ -32,7 +32,9 @@ struct SiteKind {
 };
 
 namespace SiteKindDetail {
-constexpr uint8_t operator|(SiteRole a, SiteRole b) { return static_cast<uint8_t>(a) | static_cast<uint8_t>(b); }
+constexpr uint8_t operator|(SiteRole a, SiteRole b) {
+    return static_cast<uint8_t>(a) | static_cast<uint8_t>(b);
+}
 constexpr uint8_t Only(SiteRole role) { return static_cast<uint8_t>(role); }
 
 inline constexpr SiteKind Table[] = {

@@ -1,7 +1,7 @@
 #include "game/startup/GameHost.h"
 
-#include "engine/components/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/SqliteKeyValueStore.h"

@@ -37,7 +37,6 @@ public:
     // unreadable or the first scene does not build. Needs a running Application.
     bool Start(std::string& error);
 
-
     static constexpr const char* StoreFileName = "store.sqlite";
     std::filesystem::path StorePath() const { return options.DataDirectory / StoreFileName; }
     const CountingHaptics& Haptics() const { return haptics; }

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/Singleton.h"
+#include "game/world/GameplayInterfaces.h"
 
 // The panel manager, for now only as far as the start-up and the world registry call it: it
 // keeps the screens it was asked to show, in order, so the flow can be followed and tested. The
 // panels themselves come with the interface.
-class GUIManager final : public Singleton<GUIManager>, public IPanelManager, public IGameplayScreens {
+class GUIManager final : public Singleton<GUIManager>,
+                         public IPanelManager,
+                         public IGameplayScreens {
 public:
     void Init() override;
     void ClearGUI(bool destroy) override;

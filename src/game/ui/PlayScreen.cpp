@@ -6,9 +6,9 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/world/GameplayInterfaces.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
+#include "game/world/GameplayInterfaces.h"
 
 PlayScreen::~PlayScreen() {
     if (instance.Get() == this) instance = nullptr;
@@ -22,12 +22,14 @@ PlayScreen* PlayScreen::Show() {
     if (!assets) return nullptr;
     GameObject* object = assets->Instantiate(TemplateName);
     if (!object) {
-        Log::Error(std::string("PlayScreen: the template '") + TemplateName + "' could not be built");
+        Log::Error(std::string("PlayScreen: the template '") + TemplateName +
+                   "' could not be built");
         return nullptr;
     }
     PlayScreen* screen = object->GetComponent<PlayScreen>();
     if (!screen) {
-        Log::Error(std::string("PlayScreen: the template '") + TemplateName + "' has no PlayScreen");
+        Log::Error(std::string("PlayScreen: the template '") + TemplateName +
+                   "' has no PlayScreen");
         Object::Destroy(object);
         return nullptr;
     }
@@ -36,8 +38,10 @@ PlayScreen* PlayScreen::Show() {
 
 void PlayScreen::Awake() {
     instance = this;
-    if (RectTransform* frame = moneyContainerTransform.Get()) moneyRestPosition = frame->AnchoredPosition;
-    if (!moneyLabel) Log::Warning("PlayScreen: '" + GetGameObject()->Name() + "' has no money label");
+    if (RectTransform* frame = moneyContainerTransform.Get())
+        moneyRestPosition = frame->AnchoredPosition;
+    if (!moneyLabel)
+        Log::Warning("PlayScreen: '" + GetGameObject()->Name() + "' has no money label");
 }
 
 void PlayScreen::OnEnable() { RegisterEvent(); }
@@ -74,11 +78,10 @@ void PlayScreen::ShakeMoney() {
     // so repeated shakes never walk the counter away.
     frame->AnchoredPosition = moneyRestPosition;
     Ref<RectTransform> target = frame;
-    Tweens::Shake(
-        [target] { return target ? target->AnchoredPosition : glm::vec2(0.0f); },
-        [target](glm::vec2 p) {
-            if (RectTransform* t = target.Get()) t->AnchoredPosition = p;
-        },
-        ShakeDuration, ShakeStrength, ShakeVibrato, ShakeRandomness, true)
+    Tweens::Shake([target] { return target ? target->AnchoredPosition : glm::vec2(0.0f); },
+                  [target](glm::vec2 p) {
+                      if (RectTransform* t = target.Get()) t->AnchoredPosition = p;
+                  },
+                  ShakeDuration, ShakeStrength, ShakeVibrato, ShakeRandomness, true)
         .SetTarget(frame);
 }

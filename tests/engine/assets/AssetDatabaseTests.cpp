@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/runtime/Application.h"
 
 namespace {
@@ -18,7 +18,8 @@ enum class Mood { Calm, Hungry };
 
 template <>
 struct Json::EnumNames<Mood> {
-    static constexpr Json::EnumEntry<Mood> Entries[] = {{Mood::Calm, "Calm"}, {Mood::Hungry, "Hungry"}};
+    static constexpr Json::EnumEntry<Mood> Entries[] = {{Mood::Calm, "Calm"},
+                                                        {Mood::Hungry, "Hungry"}};
 };
 
 namespace {
@@ -60,12 +61,15 @@ protected:
         creationLog = &log;
         ComponentRegistry::Register<Registry, Critter>();
         dir = std::filesystem::temp_directory_path() /
-              ("menagerie-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("menagerie-assets-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "scenes");
-        Write("templates/Egg.json", R"({"object": {"name": "Egg", "components": [{"type": "Critter", "fields": {"legs": 0}}]}})");
+        Write(
+            "templates/Egg.json",
+            R"({"object": {"name": "Egg", "components": [{"type": "Critter", "fields": {"legs": 0}}]}})");
         Write("templates/Hen.json", R"({"object": {
             "name": "Hen", "tag": "Pickupable",
             "components": [{"type": "Critter", "fields": {
@@ -77,7 +81,9 @@ protected:
         creationLog = nullptr;
         std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
 
     std::vector<std::string> log;
     Application app;
@@ -157,23 +163,39 @@ TEST_P(AssetErrors, NameTheFileObjectComponentAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, AssetErrors,
     ::testing::Values(
-        BadCase{"WrongType", R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"speed": "fast"}}}}]})",
-                "objects[0]/Hen: Critter.speed: expected a number"},
-        BadCase{"UnknownField", R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"sped": 1}}}}]})",
-                "Critter.sped: the component has no such field"},
-        BadCase{"UnknownComponent", R"({"objects": [{"id": "a", "object": {"name": "X", "components": [{"type": "Nope"}]}}]})",
-                "unknown component type 'Nope'"},
-        BadCase{"MissingTemplate", R"({"objects": [{"id": "a", "template": "Ghost"}]})", "Ghost.json: cannot be read"},
-        BadCase{"DanglingObjectRef", R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"registry": {"object": "gm"}}}}}]})",
-                "Critter.registry: no scene object with id 'gm'"},
-        BadCase{"MissingChild", R"({"objects": [{"id": "a", "template": "Hen", "set": {"Body/Tail": {}}}]})",
+        BadCase{
+            "WrongType",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"speed": "fast"}}}}]})",
+            "objects[0]/Hen: Critter.speed: expected a number"},
+        BadCase{
+            "UnknownField",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"sped": 1}}}}]})",
+            "Critter.sped: the component has no such field"},
+        BadCase{
+            "UnknownComponent",
+            R"({"objects": [{"id": "a", "object": {"name": "X", "components": [{"type": "Nope"}]}}]})",
+            "unknown component type 'Nope'"},
+        BadCase{"MissingTemplate", R"({"objects": [{"id": "a", "template": "Ghost"}]})",
+                "Ghost.json: cannot be read"},
+        BadCase{
+            "DanglingObjectRef",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"registry": {"object": "gm"}}}}}]})",
+            "Critter.registry: no scene object with id 'gm'"},
+        BadCase{"MissingChild",
+                R"({"objects": [{"id": "a", "template": "Hen", "set": {"Body/Tail": {}}}]})",
                 "no child 'Body/Tail'"},
-        BadCase{"BadEnumName", R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"mood": "Sleepy"}}}}]})",
-                "Critter.mood: 'Sleepy' is not one of its names"},
-        BadCase{"BadColour", R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"tint": "orange"}}}}]})",
-                "Critter.tint:"},
-        BadCase{"DuplicateId", R"({"objects": [{"id": "a", "object": {"name": "X"}}, {"id": "a", "object": {"name": "Y"}}]})",
-                "objects[1]: id: ids must be unique"},
+        BadCase{
+            "BadEnumName",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"mood": "Sleepy"}}}}]})",
+            "Critter.mood: 'Sleepy' is not one of its names"},
+        BadCase{
+            "BadColour",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"tint": "orange"}}}}]})",
+            "Critter.tint:"},
+        BadCase{
+            "DuplicateId",
+            R"({"objects": [{"id": "a", "object": {"name": "X"}}, {"id": "a", "object": {"name": "Y"}}]})",
+            "objects[1]: id: ids must be unique"},
         BadCase{"NotJson", "{objects: ", "bad.json:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -190,7 +212,9 @@ TEST_F(AssetTest, TemplateNamesCannotLeaveTheDataDirectory) {
 
 TEST_F(AssetTest, TemplatesMayLiveInFolders) {
     std::filesystem::create_directories(dir / "templates/items");
-    Write("templates/items/Money.json", R"({"object": {"name": "Money", "components": [{"type": "Critter", "fields": {"legs": 0}}]}})");
+    Write(
+        "templates/items/Money.json",
+        R"({"object": {"name": "Money", "components": [{"type": "Critter", "fields": {"legs": 0}}]}})");
     AssetDatabase assets(dir.string());
     GameObject* money = assets.Instantiate("items/Money");
     ASSERT_NE(money, nullptr);

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/runtime/Application.h"
 
 // Templates that name themselves: a spawner that makes more of its own kind.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ struct Journal {
 
 class Recorder : public Component {
 public:
-    explicit Recorder(Journal* j = nullptr, std::string label = "") : journal(j), label(std::move(label)) {}
+    explicit Recorder(Journal* j = nullptr, std::string label = "")
+        : journal(j), label(std::move(label)) {}
     Journal* journal;
     std::string label;
     int updates = 0;
@@ -42,7 +43,9 @@ class LifecycleTest : public ::testing::Test {
 protected:
     Journal journal;  // outlives the application, whose teardown still reports
     Application app;
-    Recorder* Add(GameObject* o, const std::string& label) { return o->AddComponent<Recorder>(&journal, label); }
+    Recorder* Add(GameObject* o, const std::string& label) {
+        return o->AddComponent<Recorder>(&journal, label);
+    }
 };
 
 TEST_F(LifecycleTest, CreationEnableStartUpdateLateUpdateInFrameOrder) {
@@ -65,7 +68,8 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrderEvenAfterReEnabling) {
     first->SetEnabled(true);
     journal.Take();
     app.Frame();
-    EXPECT_EQ(journal.Take(), (Lines{"1:Update", "2:Update", "3:Update", "1:LateUpdate", "2:LateUpdate", "3:LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Lines{"1:Update", "2:Update", "3:Update", "1:LateUpdate",
+                                     "2:LateUpdate", "3:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakensOnFirstActivation) {
@@ -126,8 +130,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIncludesChildren) {
     EXPECT_TRUE(parentRef);  // still there until the frame ends
     EXPECT_TRUE(childRecorder);
     app.Frame();
-    EXPECT_EQ(journal.Take(), (Lines{"p:Update", "c:Update", "p:LateUpdate", "c:LateUpdate", "p:OnDisable",
-                                     "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}));
+    EXPECT_EQ(journal.Take(), (Lines{"p:Update", "c:Update", "p:LateUpdate", "c:LateUpdate",
+                                     "p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRecorder);
     EXPECT_EQ(parentRef.Get(), nullptr);
@@ -253,7 +257,8 @@ TEST_F(LifecycleTest, TemplatesStayInertAndInstantiateRunsCreationCallsInTreeOrd
     EXPECT_TRUE(journal.Take().empty());
 
     GameObject* copy = GameObject::Instantiate(tpl);
-    EXPECT_EQ(journal.Take(), (Lines{"root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable"}));
     ASSERT_NE(copy, tpl);
     EXPECT_FALSE(copy->IsTemplate());
     ASSERT_EQ(copy->GetTransform()->ChildCount(), 1);

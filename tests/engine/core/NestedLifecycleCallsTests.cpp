@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 
 // Lifecycle calls made from inside other lifecycle calls: the odd orders that game code reaches
 // when one component reacts to another being switched off or torn down.
@@ -77,7 +77,8 @@ TEST_F(NestedLifecycleCallsTest, ComponentAddedToADyingTreeDuringItsDisableCalls
     EXPECT_EQ(app.GetWorld().ObjectCount(), 0u);
 }
 
-TEST_F(NestedLifecycleCallsTest, SwitchingADyingObjectOffAndOnAgainDuringItsDisableCallsDoesNotRevive) {
+TEST_F(NestedLifecycleCallsTest,
+       SwitchingADyingObjectOffAndOnAgainDuringItsDisableCallsDoesNotRevive) {
     GameObject* o = GameObject::Create("o");
     GameObject* child = GameObject::Create("child", o->GetTransform());
     Add(o, "a");
@@ -145,7 +146,8 @@ TEST_F(NestedLifecycleCallsTest, AwakeThatSwitchesItsObjectOffHoldsBackTheOtherC
     EXPECT_EQ(journal.Take(), (Lines{"a:OnEnable", "b:Awake", "b:OnEnable"}));
 }
 
-TEST_F(NestedLifecycleCallsTest, AwakeThatSwitchesAnInstantiatedObjectOffHoldsBackTheOtherComponents) {
+TEST_F(NestedLifecycleCallsTest,
+       AwakeThatSwitchesAnInstantiatedObjectOffHoldsBackTheOtherComponents) {
     GameObject* original = app.GetWorld().CreateTemplate("t");
     Add(original, "a")->switchOffInAwake = true;
     Add(original, "b");

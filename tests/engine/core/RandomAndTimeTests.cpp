@@ -114,7 +114,8 @@ TEST(ApplicationClock, InjectedClockIsWhatTheGameReads) {
     Application app(o);
     EXPECT_EQ(Clock::Now().offsetMinutes, 120);
     clock.AdvanceSeconds(30);
-    EXPECT_DOUBLE_EQ(Clock::Now().SecondsSince(LocalDateTime{1000 * LocalDateTime::TicksPerSecond, 120}), 30.0);
+    EXPECT_DOUBLE_EQ(
+        Clock::Now().SecondsSince(LocalDateTime{1000 * LocalDateTime::TicksPerSecond, 120}), 30.0);
 }
 
 }  // namespace
@@ -123,10 +124,11 @@ namespace {
 TEST(ApplicationHooks, RunByOrderThenByAddition) {
     Application app;
     std::vector<std::string> ran;
-    app.AddHook(FrameStage::Simulation, [&] { ran.push_back("contacts"); }, HookOrder::Contacts);
+    app.AddHook(
+        FrameStage::Simulation, [&] { ran.push_back("contacts"); }, HookOrder::Contacts);
     app.AddHook(FrameStage::Simulation, [&] { ran.push_back("plain"); });
-    Application::HookId nav =
-        app.AddHook(FrameStage::Simulation, [&] { ran.push_back("navigation"); }, HookOrder::Navigation);
+    Application::HookId nav = app.AddHook(
+        FrameStage::Simulation, [&] { ran.push_back("navigation"); }, HookOrder::Navigation);
     app.AddHook(FrameStage::PlatformEvents, [&] { ran.push_back("input"); });
     app.Frame();
     EXPECT_EQ(ran, (std::vector<std::string>{"input", "navigation", "plain", "contacts"}));

@@ -113,12 +113,12 @@ TEST_P(EulerRoundTrip, QuaternionGivesTheSameAnglesBack) {
     EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
-                         ::testing::Values(EulerCase{"zero", {0, 0, 0}}, EulerCase{"yaw", {0, 135, 0}},
-                                           EulerCase{"pitch", {30, 0, 0}}, EulerCase{"roll", {0, 0, -45}},
-                                           EulerCase{"mixed", {20, 250, 10}},
-                                           EulerCase{"gimbal", {90, 40, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Angles, EulerRoundTrip,
+    ::testing::Values(EulerCase{"zero", {0, 0, 0}}, EulerCase{"yaw", {0, 135, 0}},
+                      EulerCase{"pitch", {30, 0, 0}}, EulerCase{"roll", {0, 0, -45}},
+                      EulerCase{"mixed", {20, 250, 10}}, EulerCase{"gimbal", {90, 40, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransformEuler, AnglesComeBackInZeroTo360) {
     glm::vec3 e = Transform::QuatToEuler(Transform::EulerToQuat({0, -90, 0}));
@@ -155,6 +155,5 @@ TEST_F(TransformTest, InstantiateKeepingTheWorldPoseKeepsTheWorldSizeToo) {
     EXPECT_NEAR(s.x, 3.0f, 1e-5f);
     EXPECT_NEAR(s.z, 3.0f, 1e-5f);
 }
-
 
 }  // namespace

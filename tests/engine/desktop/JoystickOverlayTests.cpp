@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/desktop/JoystickOverlay.h"
+#include "engine/runtime/Application.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 

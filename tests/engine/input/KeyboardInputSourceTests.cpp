@@ -31,7 +31,8 @@ TEST(KeyboardInputSource, DiagonalsStayOnTheUnitCircleAndOppositesCancel) {
     keys.SetKey(KeyboardInputSource::Direction::Up, true);
     keys.SetKey(KeyboardInputSource::Direction::Left, true);
     InputState diagonal = SampleAt(keys, 1.0);
-    EXPECT_NEAR(diagonal.Horizontal * diagonal.Horizontal + diagonal.Vertical * diagonal.Vertical, 1.0f, 1e-4f);
+    EXPECT_NEAR(diagonal.Horizontal * diagonal.Horizontal + diagonal.Vertical * diagonal.Vertical,
+                1.0f, 1e-4f);
     EXPECT_LT(diagonal.Horizontal, 0.0f);
     keys.SetKey(KeyboardInputSource::Direction::Right, true);
     InputState cancelled = SampleAt(keys, 2.0);

@@ -7,12 +7,12 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/NavVolumes.h"
+#include "engine/runtime/Application.h"
 
 namespace NavTest {
 

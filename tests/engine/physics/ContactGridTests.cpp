@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpatialGrid.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

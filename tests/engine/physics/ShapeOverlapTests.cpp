@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

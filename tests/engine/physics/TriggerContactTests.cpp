@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

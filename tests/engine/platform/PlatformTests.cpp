@@ -15,7 +15,8 @@ class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("menagerie-platform-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("menagerie-platform-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/pool/PoolManager.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

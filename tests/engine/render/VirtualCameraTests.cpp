@@ -4,11 +4,11 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

@@ -34,9 +34,12 @@ protected:
         auto shared = std::make_shared<std::vector<int>>(16, 1);
         steps.push_back("waits");
         if (untilForm)
-            co_await WaitUntil([label, shared, this] { return open && label.size() == 80 && shared->size() == 16; });
+            co_await WaitUntil([label, shared, this] {
+                return open && label.size() == 80 && shared->size() == 16;
+            });
         else
-            co_await WaitWhile([label = std::move(label), shared, this] { return !open || label.empty(); });
+            co_await WaitWhile(
+                [label = std::move(label), shared, this] { return !open || label.empty(); });
         steps.push_back("resumed");
     }
 };
@@ -65,14 +68,15 @@ TEST_P(ConditionWaitTest, CapturingConditionsAreReleasedOnceHoweverTheWaitEnds) 
     EXPECT_FALSE(handle.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, ConditionWaitTest,
-                         ::testing::Values(WaitCase{"UntilResumed", true, Ending::Resumed},
-                                           WaitCase{"UntilStopped", true, Ending::StoppedWhileWaiting},
-                                           WaitCase{"UntilHostDestroyed", true, Ending::HostDestroyed},
-                                           WaitCase{"WhileResumed", false, Ending::Resumed},
-                                           WaitCase{"WhileStopped", false, Ending::StoppedWhileWaiting},
-                                           WaitCase{"WhileHostDestroyed", false, Ending::HostDestroyed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ConditionWaitTest,
+    ::testing::Values(WaitCase{"UntilResumed", true, Ending::Resumed},
+                      WaitCase{"UntilStopped", true, Ending::StoppedWhileWaiting},
+                      WaitCase{"UntilHostDestroyed", true, Ending::HostDestroyed},
+                      WaitCase{"WhileResumed", false, Ending::Resumed},
+                      WaitCase{"WhileStopped", false, Ending::StoppedWhileWaiting},
+                      WaitCase{"WhileHostDestroyed", false, Ending::HostDestroyed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The wait may still be declared first and awaited afterwards.
 TEST(ConditionWait, ADeclaredWaitIsAwaitedLater) {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/runtime/Application.h"
 
 // Stopping and starting routines from the places a stop can come from: inside the routine's own
 // wait condition, inside a nested routine, and from a destructor run by a stop.

@@ -47,5 +47,4 @@ TEST_F(FrameHookTest, HookRemovedByAnEarlierHookDoesNotRun) {
     EXPECT_EQ(second, 0);
 }
 
-
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 

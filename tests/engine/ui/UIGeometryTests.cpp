@@ -177,7 +177,8 @@ protected:
     }
     Text* Label(glm::vec2 min, glm::vec2 size, std::string_view value, TextAlignment alignment) {
         Canvas* canvas = NewCanvas();
-        Text* text = Box(canvas->GetTransform(), min, size, "label")->GetGameObject()->AddComponent<Text>();
+        Text* text =
+            Box(canvas->GetTransform(), min, size, "label")->GetGameObject()->AddComponent<Text>();
         text->SetText(value);
         text->SetFontSize(40);
         text->SetAlignment(alignment);
@@ -216,7 +217,8 @@ TEST_F(UITextGeometryTest, ASecondLineGoesBelowTheFirst) {
     Label({0, 0}, {600, 400}, "8\n8", TextAlignment::UpperLeft);
     Build();
     ASSERT_EQ(geometry.Vertices().size(), 12u);
-    const float firstTop = geometry.Vertices()[1].Position.y, secondTop = geometry.Vertices()[7].Position.y;
+    const float firstTop = geometry.Vertices()[1].Position.y,
+                secondTop = geometry.Vertices()[7].Position.y;
     EXPECT_GT(firstTop - secondTop, 40.0f);
     EXPECT_NEAR(geometry.Vertices()[0].Position.x, geometry.Vertices()[6].Position.x, 0.01f);
 }
@@ -242,13 +244,13 @@ TEST(UIResources, ProceduralSpritesAreWhiteShapesWithSoftEdges) {
         float x, y;  // 0..1 from the top-left
         bool inked;
     } cases[] = {
-        {"Circle", 0.5f, 0.5f, true},       {"Circle", 0.02f, 0.02f, false},
-        {"Ring", 0.5f, 0.5f, false},        {"Ring", 0.5f, 0.06f, true},
-        {"RoundedRect", 0.5f, 0.5f, true},  {"RoundedRect", 0.0f, 0.0f, false},
+        {"Circle", 0.5f, 0.5f, true},        {"Circle", 0.02f, 0.02f, false},
+        {"Ring", 0.5f, 0.5f, false},         {"Ring", 0.5f, 0.06f, true},
+        {"RoundedRect", 0.5f, 0.5f, true},   {"RoundedRect", 0.0f, 0.0f, false},
         {"RoundedFrame", 0.5f, 0.5f, false}, {"RoundedFrame", 0.5f, 0.02f, true},
-        {"Star", 0.5f, 0.1f, true},         {"Star", 0.05f, 0.95f, false},
-        {"Triangle", 0.5f, 0.6f, true},     {"Triangle", 0.05f, 0.1f, false},
-        {"Glow", 0.5f, 0.5f, true},         {"Glow", 0.0f, 0.5f, false},
+        {"Star", 0.5f, 0.1f, true},          {"Star", 0.05f, 0.95f, false},
+        {"Triangle", 0.5f, 0.6f, true},      {"Triangle", 0.05f, 0.1f, false},
+        {"Glow", 0.5f, 0.5f, true},          {"Glow", 0.0f, 0.5f, false},
     };
     UIResources resources;
     for (const Case& c : cases) {
@@ -262,10 +264,12 @@ TEST(UIResources, ProceduralSpritesAreWhiteShapesWithSoftEdges) {
         else
             EXPECT_EQ(p[3], 0) << c.name << " at " << c.x << "," << c.y;
     }
-    // Some pixel where the rim crosses a row a quarter down is partly covered: the edge is smoothed.
+    // Some pixel where the rim crosses a row a quarter down is partly covered: the edge is
+    // smoothed.
     const RgbaImage& circle = resources.Sprite("Circle").Pixels;
     bool soft = false;
-    for (int x = 0; x < circle.Width / 2; ++x) soft |= circle.At(x, circle.Height / 4)[3] % 255 != 0;
+    for (int x = 0; x < circle.Width / 2; ++x)
+        soft |= circle.At(x, circle.Height / 4)[3] % 255 != 0;
     EXPECT_TRUE(soft);
 }
 
@@ -303,14 +307,18 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
     EXPECT_NE(error.find("missing-icons.json"), std::string::npos);
     EXPECT_FALSE(resources.LoadIconTable(write("list.json", "[1, 2]"), error));
     EXPECT_FALSE(resources.LoadIconTable(write("broken.json", "{\"a\": "), error));
-    EXPECT_FALSE(resources.LoadIconTable(write("number.json", "{\"icons/a\": \"x\", \"icons/b\": 3}"), error));
+    EXPECT_FALSE(resources.LoadIconTable(
+        write("number.json", "{\"icons/a\": \"x\", \"icons/b\": 3}"), error));
     EXPECT_NE(error.find("icons/b"), std::string::npos);
     // A refused table changes nothing.
     EXPECT_FALSE(resources.HasIcon("icons/a"));
-    ASSERT_TRUE(resources.LoadIconTable(write("good.json", "{\"icons/item_money\": \"\\ud83d\\udcb5\"}"), error)) << error;
+    ASSERT_TRUE(resources.LoadIconTable(
+        write("good.json", "{\"icons/item_money\": \"\\ud83d\\udcb5\"}"), error))
+        << error;
     EXPECT_TRUE(resources.HasIcon("icons/item_money"));
 
-    if (IconFont::DefaultFontPath().empty()) GTEST_SKIP() << "the colour emoji font is not installed";
+    if (IconFont::DefaultFontPath().empty())
+        GTEST_SKIP() << "the colour emoji font is not installed";
     const UISprite& money = resources.Sprite("icons/item_money");
     ASSERT_NE(&money, &resources.White());
     // A colour picture: some opaque pixel that is not grey.
@@ -318,7 +326,8 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
     for (int y = 0; y < money.Pixels.Height && !coloured; ++y)
         for (int x = 0; x < money.Pixels.Width && !coloured; ++x) {
             const uint8_t* p = money.Pixels.At(x, y);
-            coloured = p[3] > 200 && (std::abs(int(p[0]) - int(p[1])) > 30 || std::abs(int(p[1]) - int(p[2])) > 30);
+            coloured = p[3] > 200 && (std::abs(int(p[0]) - int(p[1])) > 30 ||
+                                      std::abs(int(p[1]) - int(p[2])) > 30);
         }
     EXPECT_TRUE(coloured);
     EXPECT_EQ(money.Pixels.Width, money.Pixels.Height);

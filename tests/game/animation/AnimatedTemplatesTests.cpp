@@ -7,8 +7,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
-#include "game/startup/GameHost.h"
 #include "game/player/PlayerControllerFixture.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {

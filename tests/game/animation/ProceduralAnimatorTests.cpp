@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Application.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/player/CharacterAnimationController.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Application.h"
 #include "game/animation/ScaleFadeEffect.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
 
 namespace CameraTest {
 

@@ -4,7 +4,6 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -12,12 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/runtime/Application.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/MapCameraController.h"
 #include "game/camera/VirtualFocusCamera.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/GameplayManager.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/runtime/Application.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFixture.h"
 #include "game/camera/SecondaryVirtualCameraSync.h"

@@ -4,9 +4,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraFixture.h"

@@ -4,11 +4,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Application.h"
 #include "game/camera/AutoRotate.h"
 #include "game/camera/CameraFixture.h"
 #include "game/camera/FOVMeshCreator.h"

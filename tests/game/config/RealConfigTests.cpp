@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/SourceDir.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +9,12 @@
 #include <regex>
 #include <set>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/UIResources.h"
 #include "game/config/ConfigLoader.h"
 #include "game/config/ConfigManager.h"
+#include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
 
@@ -254,9 +253,11 @@ TEST(ShippedIconTable, HasAPictureForEveryIconTheConfigurationNames) {
     const std::regex iconField(R"re("Icon"\s*:\s*"([^"]+)")re");
     std::set<std::string> named;
     for (const auto& entry : fs::recursive_directory_iterator(ConfigDirectory())) {
-        if (entry.path().extension() != ".json" || entry.path().filename() == "icons.json") continue;
+        if (entry.path().extension() != ".json" || entry.path().filename() == "icons.json")
+            continue;
         std::ifstream file(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(text.begin(), text.end(), iconField), end; it != end; ++it)
             named.insert((*it)[1].str());
     }
@@ -276,10 +277,12 @@ TEST(ShippedIconTable, EveryTemplateSpriteCanBeDrawn) {
     ASSERT_TRUE(table.is_object());
     const std::regex spriteField(R"re("sprite"\s*:\s*"([^"]*)")re");
     int seen = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(SourceDir()) / "data/templates")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(SourceDir()) / "data/templates")) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream file(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(text.begin(), text.end(), spriteField), end; it != end; ++it) {
             const std::string name = (*it)[1].str();
             ++seen;

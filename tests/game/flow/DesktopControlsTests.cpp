@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -33,7 +33,9 @@ protected:
         SKIP_WITHOUT_GL(render, options);
         input = std::make_unique<DesktopInput>(*render);
         std::string iconError;
-        ASSERT_TRUE(render->Interface().LoadIconTable(SourceDir() + "/data/config/icons.json", iconError)) << iconError;
+        ASSERT_TRUE(
+            render->Interface().LoadIconTable(SourceDir() + "/data/config/icons.json", iconError))
+            << iconError;
         std::string error;
         ASSERT_TRUE(host.Start(error)) << error;
         for (int i = 0; i < 120 && !Keeper(); ++i) app.Frame();
@@ -158,8 +160,8 @@ TEST_F(DesktopControls, HoldingAKeyWalksTheKeeperAndReleasingItStopsThem) {
 }
 
 TEST_F(DesktopControls, AGameControllersLeftStickWalksTheKeeper) {
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) GTEST_SKIP() << "no virtual controller here: " << SDL_GetError();
     app.RunFor(0.1);  // the controller is announced and opened
     SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
+#include "game/flow/GameManager.h"
 #include "game/startup/GameHost.h"
 #include "game/ui/GUIManager.h"
-#include "game/flow/GameManager.h"
 #include "support/SourceDir.h"
 
 using nlohmann::json;
@@ -137,7 +137,8 @@ TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
     const json config = json::parse(configFile, nullptr, true, true);
     // The countdown ticks in game time; two seconds have passed since the timer was set.
     EXPECT_NEAR(doc["GiftCountdownTimer"].get<int>(), config["GiftWaitTime"].get<int>(), 2);
-    EXPECT_TRUE(FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
+    EXPECT_TRUE(
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
 }
 
 namespace {
@@ -157,7 +158,8 @@ RunResult RunShippedZone(const std::filesystem::path& saves) {
     {
         Application app(options);
         std::string error;
-        auto script = ScriptedInputSource::FromText("0 0 0\n0.5 1 0\n1.5 0 -1\n2.5 0 0\n", "script", error);
+        auto script =
+            ScriptedInputSource::FromText("0 0 0\n0.5 1 0\n1.5 0 -1\n2.5 0 0\n", "script", error);
         EXPECT_TRUE(script) << error;
         Input::AddSource(std::move(script));
         GameHost host({std::filesystem::path(SourceDir()) / "data", saves, "splash"});

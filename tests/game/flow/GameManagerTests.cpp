@@ -4,17 +4,17 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/runtime/Application.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
-#include "game/foundation/Singleton.h"
+#include "engine/runtime/Application.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
+#include "game/foundation/Singleton.h"
 #include "game/persistence/Database.h"
+#include "game/startup/GameHost.h"
 
 using Faunel::Data::Database;
 using Faunel::Data::GameData;

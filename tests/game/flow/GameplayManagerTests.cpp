@@ -6,13 +6,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/NavVolumes.h"
 #include "engine/platform/Platform.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameplayManager.h"

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/foundation/Singleton.h"
+#include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/LoadingManager.h"
 #include "game/foundation/EventGlobalManager.h"
+#include "game/foundation/Singleton.h"
+#include "game/startup/GameHost.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
 #include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
@@ -38,10 +38,12 @@ TEST_F(ShippedTemplates, EveryTemplateBuildsWithoutComplaint) {
     int built = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".json") continue;
-        const std::string name = fs::relative(entry.path(), root).replace_extension().generic_string();
+        const std::string name =
+            fs::relative(entry.path(), root).replace_extension().generic_string();
         Log::Capture log;
         std::string templateError;
-        EXPECT_NE(assets->GetTemplate(name, templateError), nullptr) << name << ": " << templateError;
+        EXPECT_NE(assets->GetTemplate(name, templateError), nullptr)
+            << name << ": " << templateError;
         for (const std::string& line : log.Lines()) ADD_FAILURE() << name << ": " << line;
         ++built;
     }
@@ -56,7 +58,8 @@ TEST_F(ShippedTemplates, RegionLabelsInTheCarnivoreZoneFaceTheCamera) {
     GameObject* camera = GameObject::FindWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
     const glm::vec3 cameraForward = camera->GetTransform()->Rotation() * glm::vec3(0, 0, 1);
-    for (const char* name : {"regions/Unlock", "regions/Action", "regions/Trigger", "regions/AnimalUnlock"}) {
+    for (const char* name :
+         {"regions/Unlock", "regions/Action", "regions/Trigger", "regions/AnimalUnlock"}) {
         GameObject* region = AssetDatabase::Current()->Instantiate(name);
         ASSERT_NE(region, nullptr) << name;
         ::Transform* canvas = region->GetTransform()->Find("Canvas");

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/SourceDir.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "game/foundation/GameConst.h"
+#include "support/SourceDir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "game/foundation/Singleton.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/runtime/Application.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/TbMonobehavior.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "game/items/GridItemContainers.h"
 #include "game/items/ItemsFixture.h"
 #include "game/items/PickupableItem.h"
-#include "game/items/GridItemContainers.h"
 #include "game/items/PickupableItemContainer.h"
 #include "game/items/SlotItemContainers.h"
 
@@ -87,7 +87,8 @@ TYPED_TEST(PileCopy, ACopyOfAFilledContainerStartsEmpty) {
     for (int i = 0; i < 3; ++i) GameObject::Create("Slot", holder->GetTransform());
     auto* a = holder->AddComponent<TypeParam>();
     if constexpr (requires { a->ItemSlots(); }) {
-        for (::Transform* child : holder->GetTransform()->Children()) a->ItemSlots().emplace_back(child);
+        for (::Transform* child : holder->GetTransform()->Children())
+            a->ItemSlots().emplace_back(child);
     }
     a->SetCapacityValue(3);
     a->Initialize(ContainerType::Both, ItemType::Grass);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
 #include "engine/rx/Subject.h"
 #include "game/items/Item.h"
 

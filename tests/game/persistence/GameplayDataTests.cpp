@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "game/persistence/Database.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/PurchaseInfo.h"
 #include "game/persistence/TestGameplayConfig.h"

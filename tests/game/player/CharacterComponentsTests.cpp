@@ -11,15 +11,15 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/startup/GameHost.h"
+#include "engine/runtime/Application.h"
 #include "game/config/ConfigDatabase.h"
 #include "game/config/ConfigManager.h"
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/regions/RegionComponents.h"
+#include "game/startup/GameHost.h"
 
 namespace {
 

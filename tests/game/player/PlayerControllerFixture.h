@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameplayManager.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/startup/GameHost.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerControllerFixture.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {

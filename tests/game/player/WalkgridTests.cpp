@@ -4,12 +4,12 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/NavVolumes.h"
+#include "engine/runtime/Application.h"
 #include "game/player/WalkgridAgentTracker.h"
 #include "game/player/WalkgridHelper.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

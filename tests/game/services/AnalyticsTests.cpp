@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/core/Log.h"
-#include "game/foundation/Singleton.h"
+#include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
+#include "game/foundation/Singleton.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/GameServices.h"
+#include "game/startup/GameHost.h"
 
 using nlohmann::json;
 

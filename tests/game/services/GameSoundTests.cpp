@@ -7,9 +7,9 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
 #include "game/foundation/EventGlobalManager.h"
+#include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -23,7 +23,9 @@ TEST(GameSound, TheZonePlaysItsMusicAtTheSettingsVolumes) {
     {
         SdlAudioBackend audio;
         std::string error;
-        ASSERT_TRUE(audio.Open(std::filesystem::path(SourceDir()) / "data/config/sounds.json", error)) << error;
+        ASSERT_TRUE(
+            audio.Open(std::filesystem::path(SourceDir()) / "data/config/sounds.json", error))
+            << error;
         Audio::Install(&audio);
         FlowFixture::TempDir dir;
         {

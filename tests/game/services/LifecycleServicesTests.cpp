@@ -2,13 +2,13 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "game/foundation/Singleton.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/GameManager.h"
+#include "game/foundation/Singleton.h"
 #include "game/persistence/Database.h"
 #include "game/services/PushNotificationManager.h"
 #include "game/services/TbVibrate.h"
+#include "game/startup/GameHost.h"
 
 using Faunel::Data::Database;
 

@@ -28,10 +28,12 @@ struct AnimalSoundCase {
 };
 
 TEST(GameplayAudioUtils, AnimalSoundsFollowTheAnimalKinds) {
-    const AnimalSoundCase cases[] = {{0, TYPE_SOUND::Lion},   {1, TYPE_SOUND::Tiger}, {13, TYPE_SOUND::Wolf},
-                                     {14, TYPE_SOUND::NONE},  {-1, TYPE_SOUND::NONE}, {99, TYPE_SOUND::NONE}};
+    const AnimalSoundCase cases[] = {{0, TYPE_SOUND::Lion},  {1, TYPE_SOUND::Tiger},
+                                     {13, TYPE_SOUND::Wolf}, {14, TYPE_SOUND::NONE},
+                                     {-1, TYPE_SOUND::NONE}, {99, TYPE_SOUND::NONE}};
     for (const auto& c : cases)
-        EXPECT_EQ(GameplayAudioUtils::GetAnimalSound(static_cast<AnimalType>(c.animal)), c.sound) << c.animal;
+        EXPECT_EQ(GameplayAudioUtils::GetAnimalSound(static_cast<AnimalType>(c.animal)), c.sound)
+            << c.animal;
 }
 
 class SoundPlayerTest : public ::testing::Test {

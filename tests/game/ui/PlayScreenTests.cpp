@@ -7,10 +7,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/FlowFixture.h"
-#include "game/startup/GameHost.h"
 #include "game/flow/GameplayManager.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
+#include "game/startup/GameHost.h"
 #include "game/ui/PlayScreen.h"
 #include "support/SourceDir.h"
 
@@ -43,7 +43,8 @@ TEST_F(PlayScreenTest, TheCounterFollowsTheMoney) {
     EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
     for (int amount : {7, 1234, 98765}) {
         data->AddMoney(amount);
-        EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2)) << amount;
+        EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2))
+            << amount;
     }
     EXPECT_EQ(PlayScreen::Show(), screen) << "one screen at a time";
 }
