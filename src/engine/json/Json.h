@@ -79,19 +79,26 @@ std::string Write(const T& value, int indent = -1) {
     return text;
 }
 
-template <class T, class J = Value>
-bool FromValue(const J& in, T& value, std::string& error) {
-    detail::Context context;
+namespace detail {
+template <class T, class J>
+bool ReadWith(const J& in, T& value, Context& context, std::string& error) {
     try {
-        if (detail::ReadValue(in, value, context)) {
+        if (ReadValue(in, value, context)) {
             error.clear();
             return true;
         }
-        error = detail::FormatError(context);
+        error = FormatError(context);
     } catch (const std::exception& e) {
         error = std::string("unreadable document: ") + e.what();
     }
     return false;
+}
+}  // namespace detail
+
+template <class T, class J = Value>
+bool FromValue(const J& in, T& value, std::string& error) {
+    detail::Context context;
+    return detail::ReadWith(in, value, context, error);
 }
 
 template <class T>
@@ -116,16 +123,7 @@ bool ReadFieldByField(std::string_view text, T& value, std::vector<Issue>& issue
     detail::Context context;
     context.Issues = &issues;
     context.Path.reserve(16);  // deeper than any saved document nests
-    try {
-        if (detail::ReadValue(parsed, value, context)) {
-            error.clear();
-            return true;
-        }
-        error = detail::FormatError(context);
-    } catch (const std::exception& e) {
-        error = std::string("unreadable document: ") + e.what();
-    }
-    return false;
+    return detail::ReadWith(parsed, value, context, error);
 }
 
 bool Parse(std::string_view text, Value& out, std::string& error);
