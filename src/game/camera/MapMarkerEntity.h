@@ -38,7 +38,7 @@ public:
     // Faces the registry's map camera.
     void AlignWithMapView() override;
     void AlignWithCameraView(const ::Transform* cameraTransform);
-    void SetUnlockedState(bool unlocked);
+    void SetUnlockedState(bool unlocked) override;
     // The icon's sprite by name.
     void SetMarkerIcon(std::string icon);
     void SetMarkerLabel(std::string_view label);

@@ -18,6 +18,8 @@
 #include "game/regions/RegionComponents.h"
 #include "game/services/ServiceComponents.h"
 #include "game/services/SoundPlayer.h"
+#include "game/sites/SiteComponents.h"
+#include "game/tutorial/TutorialComponents.h"
 #include "game/ui/GameUIComponents.h"
 
 void RegisterGameComponents() {
@@ -29,6 +31,8 @@ void RegisterGameComponents() {
     RegisterRegionComponents();
     RegisterPlayerComponents();
     RegisterCameraComponents();
+    RegisterSiteComponents();
+    RegisterTutorialComponents();
     RegisterGameUIComponents();
     RegisterFlowComponents();
 }

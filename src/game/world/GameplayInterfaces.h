@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -44,11 +45,30 @@ public:
     virtual void ToggleThiefMode(bool on) = 0;
 };
 
+// A request to swing the camera to something the player should see. The guide shows requests
+// one after another: it waits `PreFocusWait`, focuses the camera on the target (with the guide
+// arrow over it when asked), waits 1.5 s and then either calls `FocusFinishedAction` (the session
+// then lasts until its owner calls StopCurrentFocus) or, without one, ends the session 0.5 s later.
+struct FocusEntry {
+    ::Transform* FocusTarget = nullptr;
+    bool ShowArrowIndicator = false;
+    // The camera's orthographic size while focused; 0 or less takes the focus camera's own.
+    float FocusOrthoSize = 0.0f;
+    float PreFocusWait = 0.0f;
+    std::function<void()> FocusFinishedAction;
+};
+
+// The guide: the arrow over the next thing to do and the queue of camera focus requests.
 class IFocusGuide {
 public:
     virtual ~IFocusGuide() = default;
     // A camera focus request is being shown.
     virtual bool HasActiveFocusSession() const = 0;
+    virtual void RegisterFocusTarget(FocusEntry entry) = 0;
+    // Ends the session a finished action kept open; the next request, if any, is shown.
+    virtual void StopCurrentFocus() = 0;
+    virtual void ShowTargetIndicator(::Transform* point) = 0;
+    virtual void HideTargetIndicator() = 0;
 };
 
 class IGameplayTutorial {
@@ -76,6 +96,8 @@ public:
     virtual ~IMapMarkerEntity() = default;
     virtual void SetVisibility(bool visible) = 0;
     virtual void AlignWithMapView() = 0;
+    // Which of its two looks the marker shows: the site locked or working.
+    virtual void SetUnlockedState(bool unlocked) = 0;
 };
 
 // The overhead camera of the map view, which the map popup pans.

@@ -127,6 +127,10 @@ struct TestPlayer final : Component, IGameplayPlayer {
 struct TestGuide final : Component, IFocusGuide {
     bool Focusing = false;
     bool HasActiveFocusSession() const override { return Focusing; }
+    void RegisterFocusTarget(FocusEntry) override {}
+    void StopCurrentFocus() override {}
+    void ShowTargetIndicator(::Transform*) override {}
+    void HideTargetIndicator() override {}
 };
 
 struct TestTutorial final : Component, IGameplayTutorial {
@@ -150,6 +154,7 @@ struct TestMarker final : Component, IMapMarkerEntity {
     int Aligned = 0;
     void SetVisibility(bool visible) override { Visible = visible; }
     void AlignWithMapView() override { ++Aligned; }
+    void SetUnlockedState(bool) override {}
 };
 
 // Stands in for the application's manager and the panels.

@@ -1,0 +1,14 @@
+#include "game/sites/SiteComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/LockModel.h"
+#include "game/sites/RegionOverview.h"
+#include "game/sites/SiteUnlockAnimation.h"
+#include "game/sites/UnlockableWrapperSite.h"
+#include "game/world/GameplayInterfaces.h"
+
+void RegisterSiteComponents() {
+    ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
+                                RisingRootSiteUnlockAnimation, RegionOverview>();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the guide nameable in scenes.
+void RegisterTutorialComponents();
