@@ -4,9 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/RoutineHandle.h"
+#include "game/camera/VirtualFocusCamera.h"
 #include "game/world/GameplayInterfaces.h"
-
-class VirtualFocusCamera;
 
 // The guide of a gameplay scene: the arrow over the next thing to do, and the queue of camera
 // focus requests the sites, the zone gate and the ATM use to show the player something. Requests

@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
+#include "support/FieldSetter.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/Database.h"
@@ -27,30 +28,6 @@ using Faunel::Data::Database;
 using Faunel::Data::GameplayData;
 
 namespace {
-
-// Sets one described field by name, the way a scene file would.
-template <class V>
-struct FieldSetter {
-    std::string_view Target;
-    const V& Value;
-    bool Found = false;
-    template <class F>
-    void operator()(std::string_view name, F& field) {
-        if constexpr (std::is_assignable_v<F&, const V&>) {
-            if (name == Target) {
-                field = Value;
-                Found = true;
-            }
-        }
-    }
-};
-
-template <class C, class V>
-void SetField(C& component, std::string_view name, const V& value) {
-    FieldSetter<V> setter{name, value};
-    component.Describe(setter);
-    ASSERT_TRUE(setter.Found) << "no field " << name;
-}
 
 // A site of any kind, with streams the test drives by hand.
 class TestSite final : public Site, public IItemSource {
