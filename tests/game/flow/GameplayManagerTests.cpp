@@ -14,7 +14,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "support/FieldSetter.h"
 #include "game/config/ConfigManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/Database.h"
@@ -23,6 +22,7 @@
 #include "game/persistence/TestGameplayConfig.h"
 #include "game/services/GameServices.h"
 #include "game/sites/Site.h"
+#include "support/FieldSetter.h"
 
 using Faunel::Data::Database;
 using Faunel::Data::GameplayData;
