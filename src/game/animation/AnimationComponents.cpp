@@ -1,9 +1,10 @@
 #include "game/animation/AnimationComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/animation/PipeAnimator.h"
 #include "game/animation/ProceduralAnimator.h"
 #include "game/animation/ScaleFadeEffect.h"
 
 void RegisterAnimationComponents() {
-    ComponentRegistry::Register<ProceduralAnimator, ScaleFadeEffect>();
+    ComponentRegistry::Register<ProceduralAnimator, ScaleFadeEffect, PipeAnimator>();
 }

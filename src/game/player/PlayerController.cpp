@@ -443,6 +443,22 @@ void PlayerController::OnEnterFishingSite(std::function<void()> tryLeave,
         state->LooseSubscriptions.Add(std::move(wait));
 }
 
+void PlayerController::OnEnterFishingSite(IFishingSpot* fishingSite,
+                                          TriggerInteractRegion* interactRegion) {
+    if (!fishingSite) {
+        Log::Warning("PlayerController: OnEnterFishingSite without a fishing site; ignored");
+        return;
+    }
+    Ref<IFishingSpot> spot = fishingSite;
+    Ref<PlayerController> self = this;
+    OnEnterFishingSite(
+        [spot, self] {
+            if (IFishingSpot* site = spot.Get())
+                if (PlayerController* player = self.Get()) site->TryLeave(player);
+        },
+        interactRegion);
+}
+
 void PlayerController::PlayCatchThiefAnimation(const glm::vec3& thiefPoint,
                                                std::function<void()> doneAction) {
     ::Transform* node = playerTransform.Get();

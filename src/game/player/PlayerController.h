@@ -17,6 +17,7 @@
 #include "game/items/MoneyCollection.h"
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
+#include "game/player/IFisherman.h"
 #include "game/regions/IRegionPayer.h"
 #include "game/regions/InteractRegion.h"
 #include "game/world/GameplayInterfaces.h"
@@ -32,7 +33,10 @@ class PlayerStateData;
 // exchange loop between that region's container and the hands (or collects a money pile), and
 // walking into a loose item picks it up. The hands are a child object, since switching them off
 // deactivates their object.
-class PlayerController final : public Component, public IGameplayPlayer, public IRegionPayer {
+class PlayerController final : public Component,
+                               public IGameplayPlayer,
+                               public IRegionPayer,
+                               public IFisherman {
 public:
     // Below this squared stick deflection the character stands.
     static constexpr float MoveThresholdSqr = 0.0001f;
@@ -55,7 +59,10 @@ public:
     PlayerController(const PlayerController&) = default;
 
     ::Transform* MiddleBodyPoint() const override;
-    CharacterAnimationController* AnimationController() const { return animationController.Get(); }
+    CharacterAnimationController* AnimationController() const override {
+        return animationController.Get();
+    }
+    ::Transform* Transform() override { return GetTransform(); }
     ::ItemContainer* Hands() const { return itemContainer.Get(); }
     float MovementSpeed() const { return movementSpeed; }
     const glm::mat4& SkewedMovementMatrix() const { return skewedMovementMatrix; }
@@ -68,10 +75,13 @@ public:
 
     // The fishing spot puts the character at its stand and animates it; walking off asks the
     // spot to let it go.
-    void ToggleFishingMode(bool on);
+    void ToggleFishingMode(bool on) override;
     // `tryLeave` runs on the first step of walking after this call; standing on `region` owns
     // the wait, so leaving the region cancels it.
     void OnEnterFishingSite(std::function<void()> tryLeave, const InteractRegion* region);
+    // The same, asking `fishingSite` to let the character go.
+    void OnEnterFishingSite(IFishingSpot* fishingSite,
+                            TriggerInteractRegion* interactRegion) override;
 
     // Turns to the thief, plays the catch and the hit, then runs `doneAction`; the stick is
     // ignored meanwhile.

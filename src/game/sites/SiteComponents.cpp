@@ -2,13 +2,19 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/ChickenTransformationSite.h"
+#include "game/sites/FishingSite.h"
+#include "game/sites/GrassTransformationSite.h"
 #include "game/sites/LockModel.h"
 #include "game/sites/RegionOverview.h"
 #include "game/sites/SiteUnlockAnimation.h"
+#include "game/sites/SushiTransformationSite.h"
 #include "game/sites/UnlockableWrapperSite.h"
 #include "game/world/GameplayInterfaces.h"
 
 void RegisterSiteComponents() {
     ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
-                                RisingRootSiteUnlockAnimation, RegionOverview>();
+                                RisingRootSiteUnlockAnimation, RegionOverview,
+                                GrassTransformationSite, SushiTransformationSite,
+                                ChickenTransformationSite, FishingSite>();
 }
