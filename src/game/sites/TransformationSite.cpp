@@ -137,7 +137,13 @@ bool TransformationSite::TakeBatch() {
 }
 
 Routine TransformationSite::TransformRoutine() {
-    run->isTransformationRunning = true;
+    // Cleared however the routine ends: a machine whose object is switched off mid-batch loses
+    // its routine, and must be able to start again when it comes back.
+    struct RunningFlag {
+        bool& flag;
+        explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+        ~RunningFlag() { flag = false; }
+    } running(run->isTransformationRunning);
     OnTransformationBegin();
     while (CanTakeBatch()) {
         co_await WaitForSeconds(BatchStartDelay);
@@ -152,7 +158,6 @@ Routine TransformationSite::TransformRoutine() {
         output->AddItem(product, OutputMoveOption());
     }
     OnTransformationStopped();
-    run->isTransformationRunning = false;
 }
 
 Item* TransformationSite::CreateOutputItem() {

@@ -50,6 +50,8 @@ public:
     // A new output item under the output point; null when the machine has nothing to make it from.
     Item* CreateOutputItem();
 
+    // A machine switched on again goes on with what its troughs hold.
+    void OnEnable() override { DoTransform(); }
     void OnDestroy() override;
 
     template <class A>

@@ -41,6 +41,20 @@ GameHost::GameHost(Options opts) : options(std::move(opts)) {}
 
 GameHost::~GameHost() { Shutdown(); }
 
+void RegisterGameRecords(AssetDatabase& assets) {
+    assets.RegisterRecords<UniqueGuidRef>([](std::string_view name) -> const UniqueGuidRef* {
+        const ConfigManager* config = ConfigManager::Instance();
+        const ConfigDatabase* database = config ? config->Database() : nullptr;
+        return database ? database->Identifiers.Find(name) : nullptr;
+    });
+    assets.RegisterRecords<FishingSiteConfig>(
+        [](std::string_view name) -> const FishingSiteConfig* {
+            const ConfigManager* config = ConfigManager::Instance();
+            const ConfigDatabase* database = config ? config->Database() : nullptr;
+            return database ? database->FindFishingSiteConfig(name) : nullptr;
+        });
+}
+
 bool GameHost::Start(std::string& error) {
     if (started) {
         error = "the game is already started";
@@ -72,6 +86,7 @@ bool GameHost::Start(std::string& error) {
 
     RegisterGameComponents();
     assets = std::make_unique<AssetDatabase>(options.ContentDirectory.string());
+    RegisterGameRecords(*assets);
     if (!assets->LoadScene(options.FirstScene, error)) return false;
     return true;
 }

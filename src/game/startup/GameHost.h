@@ -10,6 +10,9 @@ class AssetDatabase;
 
 // Every component type the game's templates and scenes may name, the engine's included.
 void RegisterGameComponents();
+// How templates and scenes name configuration records: identifiers and fishing-site records by
+// their names in data/config, looked up in the configuration loaded when the name is read.
+void RegisterGameRecords(AssetDatabase& assets);
 class SqliteKeyValueStore;
 
 // Puts the game together inside a running Application: the save store in the data directory, the

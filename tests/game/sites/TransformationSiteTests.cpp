@@ -91,6 +91,20 @@ TEST_F(Machines, ItemsAddedWhileTheMachineRunsJoinTheOneRoutine) {
     EXPECT_EQ(site->ItemContainer()->Count(), 2);
 }
 
+// Switching the machine off mid-batch ends its routine; switched on again it goes on working.
+TEST_F(Machines, AMachineSwitchedOffMidBatchWorksAgainWhenSwitchedBackOn) {
+    auto* site = Working<GrassTransformationSite>("sites/GrassMachine");
+    ASSERT_NE(site, nullptr);
+    Fill(site->InputContainer(0), ItemType::Grass, 2);
+    Seconds(1.5f);
+    ASSERT_TRUE(site->IsTransformationRunning());
+    site->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(site->IsTransformationRunning());
+    site->GetGameObject()->SetActive(true);
+    Seconds(3.2f);
+    EXPECT_EQ(site->ItemContainer()->Count(), 1);
+}
+
 TEST_F(Machines, SushiWaitsForEveryInputAndTakesOneOfEach) {
     auto* site = Working<SushiTransformationSite>("sites/SushiMachine");
     ASSERT_NE(site, nullptr);
