@@ -2,13 +2,20 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/ChickenMeatProductionSite.h"
+#include "game/sites/GrassProductionSite.h"
 #include "game/sites/LockModel.h"
+#include "game/sites/PolymorphChicken.h"
+#include "game/sites/PolymorphPlant.h"
 #include "game/sites/RegionOverview.h"
+#include "game/sites/SeaweedProductionSite.h"
 #include "game/sites/SiteUnlockAnimation.h"
 #include "game/sites/UnlockableWrapperSite.h"
 #include "game/world/GameplayInterfaces.h"
 
 void RegisterSiteComponents() {
     ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
-                                RisingRootSiteUnlockAnimation, RegionOverview>();
+                                RisingRootSiteUnlockAnimation, RegionOverview, GrassProductionSite,
+                                SeaweedProductionSite, ChickenMeatProductionSite, PolymorphGrass,
+                                PolymorphSeaweed, PolymorphChicken>();
 }
