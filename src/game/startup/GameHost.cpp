@@ -72,6 +72,11 @@ bool GameHost::Start(std::string& error) {
 
     RegisterGameComponents();
     assets = std::make_unique<AssetDatabase>(options.ContentDirectory.string());
+    // Scenes name the identifiers of their sites; the names are those of the loaded table.
+    assets->RegisterRecords<UniqueGuidRef>([config](std::string_view name) {
+        ConfigDatabase* database = config->Database();
+        return database ? database->Identifiers.Find(name) : nullptr;
+    });
     if (!assets->LoadScene(options.FirstScene, error)) return false;
     return true;
 }
