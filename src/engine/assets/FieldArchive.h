@@ -82,9 +82,10 @@ T* ComponentOf(GameObject* o) {
 }  // namespace AssetDetail
 
 // Reads the fields a component lists in its Describe(a) from a JSON object. Values use the save
-// conventions (numbers, strings, enumerations by name or number, arrays, nested records) plus the
-// asset kinds: vectors as arrays, colours as "#rrggbb[aa]" or arrays, references to objects,
-// templates and records.
+// conventions (numbers, strings, enumerations by name or number, arrays) plus the asset kinds:
+// vectors as arrays, colours as "#rrggbb[aa]" or arrays, references to objects, templates and
+// records. A nested record (a member with a Describe of its own, alone or in an array) is a JSON
+// object read by the same rules, so it may hold references too.
 class FieldArchive {
 public:
     FieldArchive(const Json::Value& fields, AssetLoad& load)
@@ -96,11 +97,14 @@ public:
         auto it = fields.find(std::string(name));
         if (it == fields.end()) return;
         used.insert(std::string(name));
-        currentField = name;
+        currentField = prefix + std::string(name);
         std::string error;
         if (!Read(*it, field, error)) {
             ok = false;
-            load.Fail(name, error);
+            if (nestedError)
+                *nestedError = std::string(name) + ": " + error;
+            else
+                load.Fail(name, error);
         }
     }
     // False when a field failed to read or the object names a field the component does not have.
@@ -194,15 +198,47 @@ private:
             }
             field.clear();
             field.resize(v.size());  // sized once: pending reference fixups point into it
-            for (size_t i = 0; i < v.size(); ++i)
-                if (!Read(v[i], field[i], error)) {
+            const std::string arrayField = currentField;
+            for (size_t i = 0; i < v.size(); ++i) {
+                currentField = arrayField + "[" + std::to_string(i) + "]";
+                const bool read = Read(v[i], field[i], error);
+                currentField = arrayField;
+                if (!read) {
                     error = "[" + std::to_string(i) + "]: " + error;
                     return false;
                 }
+            }
             return true;
+        } else if constexpr (IsNestedRecord<F>()) {
+            return ReadRecord(v, field, error);
         } else {
             return Json::FromValue(v, field, error);
         }
+    }
+
+    template <class F>
+    bool ReadRecord(const Json::Value& v, F& record, std::string& error) {
+        if (!v.is_object()) {
+            error = "expected an object of the record's fields";
+            return false;
+        }
+        FieldArchive nested(v, load);
+        nested.root = root;
+        nested.prefix = currentField + ".";
+        nested.nestedError = &error;
+        record.Describe(nested);
+        if (!nested.ok) return false;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!nested.used.count(it.key())) {
+                error = "the record has no field '" + it.key() + "'";
+                return false;
+            }
+        return true;
+    }
+
+    template <class T>
+    static constexpr bool IsNestedRecord() {
+        return std::is_class_v<T> && requires(T & t, FieldArchive & a) { t.Describe(a); };
     }
 
     template <class T>
@@ -218,13 +254,18 @@ private:
         return IsRef<T>::value || IsRecordRef<T>::value || std::is_same_v<T, TemplateRef> ||
                std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::ivec2> ||
-               std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> || std::is_enum_v<T>;
+               std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> || std::is_enum_v<T> ||
+               IsNestedRecord<T>();
     }
 
     const Json::Value& fields;
     AssetLoad& load;
     GameObject* root;
-    std::string_view currentField;
+    // The field being read, with the path of the records around it, for messages.
+    std::string currentField;
+    // Inside a nested record: what goes before its field names, and where a failure is told.
+    std::string prefix;
+    std::string* nestedError = nullptr;
     std::unordered_set<std::string> used;
     bool ok = true;
 };

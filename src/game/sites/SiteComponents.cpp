@@ -2,11 +2,16 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/ChickenMeatProductionSite.h"
 #include "game/sites/ChickenTransformationSite.h"
 #include "game/sites/FishingSite.h"
+#include "game/sites/GrassProductionSite.h"
 #include "game/sites/GrassTransformationSite.h"
 #include "game/sites/LockModel.h"
+#include "game/sites/PolymorphChicken.h"
+#include "game/sites/PolymorphPlant.h"
 #include "game/sites/RegionOverview.h"
+#include "game/sites/SeaweedProductionSite.h"
 #include "game/sites/SiteUnlockAnimation.h"
 #include "game/sites/SushiTransformationSite.h"
 #include "game/sites/UnlockableWrapperSite.h"
@@ -16,5 +21,7 @@ void RegisterSiteComponents() {
     ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
                                 RisingRootSiteUnlockAnimation, RegionOverview,
                                 GrassTransformationSite, SushiTransformationSite,
-                                ChickenTransformationSite, FishingSite>();
+                                ChickenTransformationSite, FishingSite, GrassProductionSite,
+                                SeaweedProductionSite, ChickenMeatProductionSite, PolymorphGrass,
+                                PolymorphSeaweed, PolymorphChicken>();
 }

@@ -28,6 +28,19 @@ struct Registry : Component {
     void Awake() override { creationLog->push_back("Registry:" + GetGameObject()->Name()); }
 };
 
+// A record inside a component, holding references of its own.
+struct Perch {
+    Ref<Transform> Spot;
+    std::vector<Ref<Transform>> Lookouts;
+    float Height = 0.0f;
+    template <class A>
+    void Describe(A& a) {
+        a("Spot", Spot);
+        a("Lookouts", Lookouts);
+        a("Height", Height);
+    }
+};
+
 struct Critter : Component {
     float speed = 1.0f;
     int legs = 4;
@@ -39,6 +52,7 @@ struct Critter : Component {
     Ref<Registry> registry;
     TemplateRef egg;
     std::vector<Ref<GameObject>> friends;
+    std::vector<Perch> perches;
     void Awake() override { creationLog->push_back("Critter:" + GetGameObject()->Name()); }
     template <class A>
     void Describe(A& a) {
@@ -52,6 +66,7 @@ struct Critter : Component {
         a("registry", registry);
         a("egg", egg);
         a("friends", friends);
+        a("perches", perches);
     }
 };
 
@@ -108,6 +123,28 @@ TEST_F(AssetTest, TemplateFieldsAndChildReferencesAreRead) {
     ASSERT_TRUE(c->egg);
     EXPECT_EQ(c->egg.Get()->GetComponent<Critter>()->legs, 0);
     EXPECT_TRUE(c->egg.Get()->IsTemplate());
+}
+
+TEST_F(AssetTest, NestedRecordsHoldReferencesThatFollowTheCopy) {
+    Write("templates/Roost.json", R"({"object": {
+        "name": "Roost",
+        "components": [{"type": "Critter", "fields": {"perches": [
+            {"Spot": {"child": "Low"}, "Lookouts": [{"child": "High"}, {"child": ""}], "Height": 0.5},
+            {"Spot": {"child": "High"}}]}}],
+        "children": [{"name": "Low"}, {"name": "High", "position": [0, 2, 0]}]}})");
+    AssetDatabase assets(dir.string());
+    GameObject* roost = assets.Instantiate("Roost");
+    ASSERT_NE(roost, nullptr);
+    const std::vector<Perch>& perches = roost->GetComponent<Critter>()->perches;
+    ASSERT_EQ(perches.size(), 2u);
+    Transform* high = roost->GetTransform()->Find("High");
+    EXPECT_EQ(perches[0].Spot.Get(), roost->GetTransform()->Find("Low"));
+    ASSERT_EQ(perches[0].Lookouts.size(), 2u);
+    EXPECT_EQ(perches[0].Lookouts[0].Get(), high);
+    EXPECT_EQ(perches[0].Lookouts[1].Get(), roost->GetTransform());
+    EXPECT_FLOAT_EQ(perches[0].Height, 0.5f);
+    EXPECT_EQ(perches[1].Spot.Get(), high);
+    EXPECT_FLOAT_EQ(perches[1].Height, 0.0f);
 }
 
 TEST_F(AssetTest, SceneEntriesComeToLifeInFileOrderWithForwardReferences) {
@@ -196,6 +233,18 @@ INSTANTIATE_TEST_SUITE_P(
             "DuplicateId",
             R"({"objects": [{"id": "a", "object": {"name": "X"}}, {"id": "a", "object": {"name": "Y"}}]})",
             "objects[1]: id: ids must be unique"},
+        BadCase{
+            "UnknownFieldOfANestedRecord",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"perches": [{"Hight": 1}]}}}}]})",
+            "Critter.perches: [0]: the record has no field 'Hight'"},
+        BadCase{
+            "WrongTypeInANestedRecord",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"perches": [{}, {"Height": "tall"}]}}}}]})",
+            "Critter.perches: [1]: Height: expected a number"},
+        BadCase{
+            "DanglingReferenceInANestedRecord",
+            R"({"objects": [{"id": "a", "template": "Hen", "set": {"": {"Critter": {"perches": [{"Lookouts": [{"child": "Body"}, {"child": "Wing"}]}]}}}}]})",
+            "Critter.perches[0].Lookouts[1]: no child 'Wing'"},
         BadCase{"NotJson", "{objects: ", "bad.json:"}),
     [](const auto& info) { return std::string(info.param.name); });
 

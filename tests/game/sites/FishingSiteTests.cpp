@@ -11,7 +11,7 @@
 #include "game/player/IFisherman.h"
 #include "game/player/PlayerController.h"
 #include "game/sites/FishingSite.h"
-#include "game/sites/SitesFixture.h"
+#include "game/sites/MachineFixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ public:
     }
 };
 
-class Fishing : public SiteTest::Scene {
+class Fishing : public MachineTest::Scene {
 protected:
     static constexpr int SpotID = 77;
     // The shipped spot's pile holds four; a catch flies for 0.5 s and the next waits 0.5 + 1 s.
@@ -55,7 +55,7 @@ protected:
         RecordRef<FishingSiteConfig> record;
         record.Set("Marine.FishingSpot", &config);
         return Build<FishingSite>("sites/FishingSpot", SpotID, [&record](FishingSite& site) {
-            SiteTest::SetField(site, "config", record);
+            MachineTest::SetField(site, "config", record);
         });
     }
 
@@ -259,10 +259,10 @@ TEST_P(BadSpots, SayWhatIsMissingAndTakeNoFisher) {
     Data().LoadFishingSiteStateData(SpotID, config)->SiteUnlockState.Unlocked = true;
     Log::Capture log;
     auto* site = Build<FishingSite>("sites/FishingSpot", SpotID, [&](FishingSite& spot) {
-        SiteTest::SetField(spot, "unlockable", false);
+        MachineTest::SetField(spot, "unlockable", false);
         RecordRef<FishingSiteConfig> record;
         record.Set("Marine.FishingSpot", &config);
-        SiteTest::SetField(spot, "config", record);
+        MachineTest::SetField(spot, "config", record);
         bad.Wire(spot);
     });
     ASSERT_NE(site, nullptr);
@@ -275,20 +275,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadSpots,
     ::testing::Values(BadSpot{"NoConfig",
                               [](FishingSite& spot) {
-                                  SiteTest::SetField(spot, "config",
-                                                     RecordRef<FishingSiteConfig>());
+                                  MachineTest::SetField(spot, "config",
+                                                        RecordRef<FishingSiteConfig>());
                               },
                               "has no config"},
                       BadSpot{"NoRegion",
                               [](FishingSite& spot) {
-                                  SiteTest::SetField(spot, "interactRegion",
-                                                     Ref<TriggerInteractRegion>());
+                                  MachineTest::SetField(spot, "interactRegion",
+                                                        Ref<TriggerInteractRegion>());
                               },
                               "is missing interactRegion"},
                       BadSpot{"NoPile",
                               [](FishingSite& spot) {
-                                  SiteTest::SetField(spot, "fishItemContainer",
-                                                     Ref<ItemContainer>());
+                                  MachineTest::SetField(spot, "fishItemContainer",
+                                                        Ref<ItemContainer>());
                               },
                               "is missing fishItemContainer"}),
     [](const ::testing::TestParamInfo<BadSpot>& info) { return std::string(info.param.Name); });

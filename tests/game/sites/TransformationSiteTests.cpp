@@ -4,12 +4,12 @@
 #include "game/animation/PipeAnimator.h"
 #include "game/sites/ChickenTransformationSite.h"
 #include "game/sites/GrassTransformationSite.h"
-#include "game/sites/SitesFixture.h"
+#include "game/sites/MachineFixture.h"
 #include "game/sites/SushiTransformationSite.h"
 
 namespace {
 
-class Machines : public SiteTest::Scene {
+class Machines : public MachineTest::Scene {
 protected:
     // A working machine of the shipped template: its record says unlocked.
     template <class T>
@@ -214,7 +214,7 @@ TEST_P(BadMachines, SayWhatIsMissingAndStayIdle) {
     Log::Capture log;
     auto* site = Build<GrassTransformationSite>(
         "sites/GrassMachine", bad.ID, [&bad](GrassTransformationSite& machine) {
-            SiteTest::SetField(machine, "unlockable", bad.Unlockable);
+            MachineTest::SetField(machine, "unlockable", bad.Unlockable);
             if (bad.Wire) bad.Wire(machine);
         });
     ASSERT_NE(site, nullptr);
@@ -227,24 +227,24 @@ TEST_P(BadMachines, SayWhatIsMissingAndStayIdle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadMachines,
     ::testing::Values(
-        BadMachine{"UnknownIdentifier", SiteTest::Scene::UnconfiguredID, true, nullptr,
+        BadMachine{"UnknownIdentifier", MachineTest::Scene::UnconfiguredID, true, nullptr,
                    "no configuration for transformation site 999"},
-        BadMachine{"UnknownIdentifierAlwaysUnlocked", SiteTest::Scene::UnconfiguredID, false,
+        BadMachine{"UnknownIdentifierAlwaysUnlocked", MachineTest::Scene::UnconfiguredID, false,
                    nullptr, "has no configuration record; the machine does not work"},
-        BadMachine{"NoInputs", SiteTest::Scene::MachineID, true,
+        BadMachine{"NoInputs", MachineTest::Scene::MachineID, true,
                    [](GrassTransformationSite& machine) {
-                       SiteTest::SetField(machine, "inputItemContainers",
-                                          std::vector<Ref<ItemContainer>>{});
+                       MachineTest::SetField(machine, "inputItemContainers",
+                                             std::vector<Ref<ItemContainer>>{});
                    },
                    "has 0 inputItemContainers where it needs 1"},
-        BadMachine{"NoOutput", SiteTest::Scene::MachineID, true,
+        BadMachine{"NoOutput", MachineTest::Scene::MachineID, true,
                    [](GrassTransformationSite& machine) {
-                       SiteTest::SetField(machine, "outputItemContainer", Ref<ItemContainer>());
+                       MachineTest::SetField(machine, "outputItemContainer", Ref<ItemContainer>());
                    },
                    "is missing outputItemContainer"},
-        BadMachine{"NoProductRecord", SiteTest::Scene::MachineID, true,
+        BadMachine{"NoProductRecord", MachineTest::Scene::MachineID, true,
                    [](GrassTransformationSite& machine) {
-                       SiteTest::SetField(machine, "outputItemType", ItemType::CookedMeat);
+                       MachineTest::SetField(machine, "outputItemType", ItemType::CookedMeat);
                    },
                    "has no item record for its outputItemType"}),
     [](const ::testing::TestParamInfo<BadMachine>& info) { return std::string(info.param.Name); });

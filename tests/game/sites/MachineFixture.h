@@ -28,7 +28,7 @@
 #include "game/startup/GameHost.h"
 #include "support/SourceDir.h"
 
-namespace SiteTest {
+namespace MachineTest {
 
 // Sets one described field by name, the way a template or scene would.
 template <class V>
@@ -157,4 +157,4 @@ protected:
     }
 };
 
-}  // namespace SiteTest
+}  // namespace MachineTest
