@@ -70,6 +70,14 @@ bool ResolveTemplate(const Json::Value& v, AssetLoad& load, TemplateRef& out, st
 const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name,
                           std::string& error);
 
+// A record kept in a component's field (an entry of a list, say) that itself names objects,
+// templates or records. It says so with `using AssetFields = void;` and is read as a component's
+// fields are: every field it lists may be given, and a key it does not list is an error.
+template <class T>
+concept AssetRecord = requires {
+    typename T::AssetFields;
+};
+
 template <class T>
 T* ComponentOf(GameObject* o) {
     if constexpr (std::is_same_v<T, GameObject>)
@@ -187,6 +195,8 @@ private:
                 return true;
             }
             return Json::FromValue(v, field, error);
+        } else if constexpr (AssetDetail::AssetRecord<F>) {
+            return ReadRecord(v, field, error);
         } else if constexpr (VectorNeedingAssetReader<F>()) {
             if (!v.is_array()) {
                 error = "expected an array";
@@ -205,6 +215,44 @@ private:
         }
     }
 
+    // Reads the fields of a nested record through Read, so that they may be references too.
+    struct RecordFields {
+        FieldArchive& archive;
+        const Json::Value& fields;
+        std::unordered_set<std::string> used;
+        std::string error;
+        template <class F>
+        void operator()(std::string_view name, F& field) {
+            if (!error.empty()) return;
+            auto it = fields.find(std::string(name));
+            if (it == fields.end()) return;
+            used.insert(std::string(name));
+            std::string fieldError;
+            if (!archive.Read(*it, field, fieldError))
+                error = std::string(name) + ": " + fieldError;
+        }
+    };
+
+    template <class F>
+    bool ReadRecord(const Json::Value& v, F& record, std::string& error) {
+        if (!v.is_object()) {
+            error = "expected an object of the record's fields";
+            return false;
+        }
+        RecordFields reader{*this, v, {}, {}};
+        record.Describe(reader);
+        if (!reader.error.empty()) {
+            error = reader.error;
+            return false;
+        }
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!reader.used.count(it.key())) {
+                error = it.key() + ": the record has no such field";
+                return false;
+            }
+        return true;
+    }
+
     template <class T>
     static constexpr bool VectorNeedingAssetReader() {
         if constexpr (AssetDetail::IsVec<T>::value)
@@ -218,7 +266,8 @@ private:
         return IsRef<T>::value || IsRecordRef<T>::value || std::is_same_v<T, TemplateRef> ||
                std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::ivec2> ||
-               std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> || std::is_enum_v<T>;
+               std::is_same_v<T, glm::quat> || std::is_same_v<T, Color> || std::is_enum_v<T> ||
+               AssetRecord<T>;
     }
 
     const Json::Value& fields;
