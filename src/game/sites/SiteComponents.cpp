@@ -2,13 +2,17 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/CheckoutSite.h"
 #include "game/sites/LockModel.h"
 #include "game/sites/RegionOverview.h"
 #include "game/sites/SiteUnlockAnimation.h"
+#include "game/sites/StorageSite.h"
+#include "game/sites/TrashBinSite.h"
 #include "game/sites/UnlockableWrapperSite.h"
 #include "game/world/GameplayInterfaces.h"
 
 void RegisterSiteComponents() {
     ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
-                                RisingRootSiteUnlockAnimation, RegionOverview>();
+                                RisingRootSiteUnlockAnimation, RegionOverview, StorageSite,
+                                TrashBinSite, CheckoutSite>();
 }
