@@ -3,6 +3,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
 #include "game/sites/CheckoutSite.h"
+#include "game/sites/DeliveryTruck.h"
+#include "game/sites/DeliveryTruckConfig.h"
 #include "game/sites/LockModel.h"
 #include "game/sites/RegionOverview.h"
 #include "game/sites/SiteUnlockAnimation.h"
@@ -14,5 +16,5 @@
 void RegisterSiteComponents() {
     ComponentRegistry::Register<UnlockableWrapperSite, LockModel, ExpandRootSiteUnlockAnimation,
                                 RisingRootSiteUnlockAnimation, RegionOverview, StorageSite,
-                                TrashBinSite, CheckoutSite>();
+                                TrashBinSite, CheckoutSite, DeliveryTruckConfig, DeliveryTruck>();
 }
