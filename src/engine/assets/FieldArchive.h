@@ -70,6 +70,14 @@ bool ResolveTemplate(const Json::Value& v, AssetLoad& load, TemplateRef& out, st
 const void* ResolveRecord(AssetLoad& load, std::type_index type, std::string_view name,
                           std::string& error);
 
+// A record kept in a component's field (an entry of a list, say) that itself names objects,
+// templates or records. It says so with `using AssetFields = void;` and is read as a component's
+// fields are: every field it lists may be given, and a key it does not list is an error.
+template <class T>
+concept AssetRecord = requires {
+    typename T::AssetFields;
+};
+
 template <class T>
 T* ComponentOf(GameObject* o) {
     if constexpr (std::is_same_v<T, GameObject>)
@@ -191,6 +199,8 @@ private:
                 return true;
             }
             return Json::FromValue(v, field, error);
+        } else if constexpr (AssetDetail::AssetRecord<F>) {
+            return ReadRecord(v, field, error);
         } else if constexpr (VectorNeedingAssetReader<F>()) {
             if (!v.is_array()) {
                 error = "expected an array";

@@ -404,6 +404,21 @@ bool GameplayManager::ShouldShowPopupGift() const {
     return !(p && p->IsInThiefMode()) && !(guide && guide->HasActiveFocusSession());
 }
 
+GameObject* GameplayManager::SpawnDeliveryTruck() {
+    if (!deliveryTruckConfig) {
+        Log::Warning(
+            "GameplayManager: SpawnDeliveryTruck in a scene without a deliveryTruckConfig");
+        return nullptr;
+    }
+    GameObject* truck = deliveryTruckPrefab.Get();
+    if (!truck) {
+        Log::Warning("GameplayManager: SpawnDeliveryTruck without a deliveryTruckPrefab");
+        return nullptr;
+    }
+    if (!HasStorageSite()) return nullptr;
+    return GameObject::Instantiate(truck);
+}
+
 void GameplayManager::SaveData() {
     if (run->data) Faunel::Data::Database::SaveGameplayData(*run->data);
 }

@@ -17,6 +17,7 @@
 #include "game/config/ConfigEnums.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/GameplayScene.h"
+#include "game/sites/DeliveryTruckConfig.h"
 #include "game/world/GameplayInterfaces.h"
 
 class NavSurface;
@@ -48,6 +49,9 @@ public:
     IBuffManager* BuffManager() const override { return buffManager.Get(); }
     Rx::MessageBroker& MessageBroker() override { return *run->messageBroker; }
     const TemplateRef& DeliveryTruckPrefab() const override { return deliveryTruckPrefab; }
+    ::DeliveryTruckConfig* DeliveryTruckConfig() const override {
+        return deliveryTruckConfig.Get();
+    }
     const TemplateRef& MoneyThiefPrefab() const override { return moneyThiefPrefab; }
     const TemplateRef& AnimalThiefPrefab() const override { return animalThiefPrefab; }
 
@@ -104,6 +108,10 @@ public:
     ::Transform* GetRandomThiefEscapePoint(ThiefType thiefType) const override;
     bool ShouldShowPopupGift() const override;
 
+    // What the delivery schedule and the debug controls call. Needs the route and the truck's
+    // template; without a working food source there is nothing to deliver and no truck comes.
+    GameObject* SpawnDeliveryTruck() override;
+
     void SaveData() override;
     void UpdateWalkgrid() override;
     void ToggleJoystickInput(bool on) override;
@@ -127,6 +135,7 @@ public:
         a("guideManager", guideManager);
         a("tutorialManager", tutorialManager);
         a("buffManager", buffManager);
+        a("deliveryTruckConfig", deliveryTruckConfig);
         a("deliveryTruckPrefab", deliveryTruckPrefab);
         a("moneyThiefPrefab", moneyThiefPrefab);
         a("animalThiefPrefab", animalThiefPrefab);
@@ -163,6 +172,7 @@ private:
     Ref<IFocusGuide> guideManager;
     Ref<IGameplayTutorial> tutorialManager;
     Ref<IBuffManager> buffManager;
+    Ref<::DeliveryTruckConfig> deliveryTruckConfig;
     TemplateRef deliveryTruckPrefab;
     TemplateRef moneyThiefPrefab;
     TemplateRef animalThiefPrefab;

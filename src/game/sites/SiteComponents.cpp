@@ -2,8 +2,11 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/CheckoutSite.h"
 #include "game/sites/ChickenMeatProductionSite.h"
 #include "game/sites/ChickenTransformationSite.h"
+#include "game/sites/DeliveryTruck.h"
+#include "game/sites/DeliveryTruckConfig.h"
 #include "game/sites/FishingSite.h"
 #include "game/sites/GrassProductionSite.h"
 #include "game/sites/GrassTransformationSite.h"
@@ -13,7 +16,9 @@
 #include "game/sites/RegionOverview.h"
 #include "game/sites/SeaweedProductionSite.h"
 #include "game/sites/SiteUnlockAnimation.h"
+#include "game/sites/StorageSite.h"
 #include "game/sites/SushiTransformationSite.h"
+#include "game/sites/TrashBinSite.h"
 #include "game/sites/UnlockableWrapperSite.h"
 #include "game/world/GameplayInterfaces.h"
 
@@ -23,5 +28,6 @@ void RegisterSiteComponents() {
                                 GrassTransformationSite, SushiTransformationSite,
                                 ChickenTransformationSite, FishingSite, GrassProductionSite,
                                 SeaweedProductionSite, ChickenMeatProductionSite, PolymorphGrass,
-                                PolymorphSeaweed, PolymorphChicken>();
+                                PolymorphSeaweed, PolymorphChicken, StorageSite, TrashBinSite,
+                                CheckoutSite, DeliveryTruckConfig, DeliveryTruck>();
 }

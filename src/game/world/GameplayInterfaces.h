@@ -17,6 +17,7 @@
 // call them, so those reach them only through the interfaces here; each is implemented by the
 // component of its own subsystem.
 
+class DeliveryTruckConfig;
 class GameObject;
 class IItemSource;
 class Site;
@@ -173,6 +174,8 @@ public:
     virtual IBuffManager* BuffManager() const = 0;
     virtual Rx::MessageBroker& MessageBroker() = 0;
     virtual const TemplateRef& DeliveryTruckPrefab() const = 0;
+    // The zone's truck route; null when the scene has none.
+    virtual ::DeliveryTruckConfig* DeliveryTruckConfig() const = 0;
     virtual const TemplateRef& MoneyThiefPrefab() const = 0;
     virtual const TemplateRef& AnimalThiefPrefab() const = 0;
 
@@ -220,6 +223,9 @@ public:
     virtual bool GetRandomAgentIdlePoint(glm::vec3& randomPoint) const = 0;
     virtual ::Transform* GetRandomThiefEscapePoint(ThiefType thiefType) const = 0;
     virtual bool ShouldShowPopupGift() const = 0;
+
+    // Sends one truck along the route when some food source works; the new truck, else null.
+    virtual GameObject* SpawnDeliveryTruck() = 0;
 
     virtual void SaveData() = 0;
     virtual void UpdateWalkgrid() = 0;
