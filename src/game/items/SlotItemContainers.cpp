@@ -17,6 +17,13 @@
 
 void SlottedItemContainer::Put(int, Item* item) { items->emplace_back(item); }
 
+bool SlottedItemContainer::GetItemAt(int index, Item*& item) const {
+    item = index >= 0 && index < static_cast<int>(items->size())
+               ? (*items)[static_cast<size_t>(index)].Get()
+               : nullptr;
+    return item != nullptr;
+}
+
 bool SlottedItemContainer::AddItem(Item* item, const ItemMoveOption& option) {
     const int place = FreePlace();
     if (place < 0) return false;

@@ -17,6 +17,9 @@ public:
     int Count() const override { return static_cast<int>(items->size()); }
     bool AddItem(Item* item, const ItemMoveOption& option) override;
     bool RemoveItem(Item*& item) override;
+    // The item at place `index` of the list (0 is the first in); false for a place out of range
+    // or empty.
+    bool GetItemAt(int index, Item*& item) const override;
 
     std::vector<Ref<::Transform>>& ItemSlots() { return itemSlots; }
     const std::vector<Ref<::Transform>>& ItemSlots() const { return itemSlots; }
