@@ -56,4 +56,27 @@ TEST(SitesInAScene, SitesNameTheirIdentifiersAndFindTheirRecords) {
     app.Quit();
 }
 
+// A site naming an identifier the configuration does not have stops the start with one line
+// naming the scene, the object and the field.
+TEST(SitesInAScene, AnUnknownIdentifierIsALoadErrorNamingSceneObjectAndField) {
+    FlowFixture::TempDir dir;
+    const fs::path content = dir.path / "content";
+    fs::create_directories(content);
+    for (const char* folder : {"config", "templates"})
+        fs::create_directory_symlink(fs::path(SourceDir()) / "data" / folder, content / folder);
+    FlowFixture::WriteFile(content / "scenes/farm.json", R"({"objects": [
+        {"id": "registry", "template": "GameplayManager", "set": {"": {"GameplayManager": {"sceneID": 0}}}},
+        {"id": "grill", "template": "sites/ChickenGrill", "name": "Old Grill",
+         "set": {"": {"ChickenTransformationSite": {"identifier": "Carnivore.NoSuchGrill"}}}}
+    ]})");
+    Application app;
+    GameHost host({content, dir.path / "saves", "farm"});
+    std::string error;
+    EXPECT_FALSE(host.Start(error));
+    EXPECT_NE(error.find("farm.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("Old Grill"), std::string::npos) << error;
+    EXPECT_NE(error.find("ChickenTransformationSite.identifier"), std::string::npos) << error;
+    EXPECT_NE(error.find("Carnivore.NoSuchGrill"), std::string::npos) << error;
+}
+
 }  // namespace
