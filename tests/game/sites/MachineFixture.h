@@ -26,33 +26,12 @@
 #include "game/persistence/SiteStateData.h"
 #include "game/persistence/TestGameplayConfig.h"
 #include "game/startup/GameHost.h"
+#include "support/FieldSetter.h"
 #include "support/SourceDir.h"
 
 namespace MachineTest {
 
-// Sets one described field by name, the way a template or scene would.
-template <class V>
-struct FieldSetter {
-    std::string_view Target;
-    const V& Value;
-    bool Found = false;
-    template <class F>
-    void operator()(std::string_view name, F& field) {
-        if constexpr (std::is_assignable_v<F&, const V&>) {
-            if (name == Target) {
-                field = Value;
-                Found = true;
-            }
-        }
-    }
-};
-
-template <class C, class V>
-void SetField(C& component, std::string_view name, const V& value) {
-    FieldSetter<V> setter{name, value};
-    component.Describe(setter);
-    ASSERT_TRUE(setter.Found) << "no field " << name;
-}
+using ::SetField;
 
 // A gameplay scene over the shipped templates: the world registry with the test configuration,
 // every item record pointing at the shipped item templates, and the machines' records below.

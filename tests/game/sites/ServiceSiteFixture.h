@@ -23,6 +23,7 @@
 #include "game/sites/Site.h"
 #include "game/sites/StorageSite.h"
 #include "game/startup/GameHost.h"
+#include "support/FieldSetter.h"
 #include "support/SourceDir.h"
 
 namespace ServiceSiteTest {
@@ -34,29 +35,7 @@ inline constexpr int MeatShelfB = 62;
 inline constexpr int MeatShelfC = 63;
 inline constexpr int MoneyPerBill = 100;
 
-// Sets one described field by name, the way a scene file would.
-template <class V>
-struct FieldSetter {
-    std::string_view Target;
-    const V& Value;
-    bool Found = false;
-    template <class F>
-    void operator()(std::string_view name, F& field) {
-        if constexpr (std::is_assignable_v<F&, const V&>) {
-            if (name == Target) {
-                field = Value;
-                Found = true;
-            }
-        }
-    }
-};
-
-template <class C, class V>
-void SetField(C& component, std::string_view name, const V& value) {
-    FieldSetter<V> setter{name, value};
-    component.Describe(setter);
-    ASSERT_TRUE(setter.Found) << "no field " << name;
-}
+using ::SetField;
 
 // A gameplay scene of zone 0 with the shipped templates and items: the world registry over an
 // in-memory store, bills worth MoneyPerBill, three meat shelves that need no progress, and a

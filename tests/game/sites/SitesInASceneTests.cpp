@@ -16,14 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The shipped configuration and templates under `dir`/content, with a scenes folder of its own.
+fs::path ShippedContentWithoutScenes(const fs::path& dir) {
+    const fs::path content = dir / "content";
+    fs::create_directories(content);
+    for (const char* folder : {"config", "templates"})
+        fs::create_directory_symlink(fs::path(SourceDir()) / "data" / folder, content / folder);
+    return content;
+}
+
 // The shipped content with a scene of its own: the world registry and production sites placed
 // the way a zone scene places them, naming their identifiers.
 TEST(SitesInAScene, SitesNameTheirIdentifiersAndFindTheirRecords) {
     FlowFixture::TempDir dir;
-    const fs::path content = dir.path / "content";
-    fs::create_directories(content);
-    for (const char* folder : {"config", "templates"})
-        fs::create_directory_symlink(fs::path(SourceDir()) / "data" / folder, content / folder);
+    const fs::path content = ShippedContentWithoutScenes(dir.path);
     FlowFixture::WriteFile(content / "scenes/farm.json", R"({"objects": [
         {"id": "registry", "template": "GameplayManager", "set": {"": {"GameplayManager": {"sceneID": 0}}}},
         {"id": "field", "template": "sites/GrassPlot", "position": [8, 0, 0],
@@ -60,10 +66,7 @@ TEST(SitesInAScene, SitesNameTheirIdentifiersAndFindTheirRecords) {
 // naming the scene, the object and the field.
 TEST(SitesInAScene, AnUnknownIdentifierIsALoadErrorNamingSceneObjectAndField) {
     FlowFixture::TempDir dir;
-    const fs::path content = dir.path / "content";
-    fs::create_directories(content);
-    for (const char* folder : {"config", "templates"})
-        fs::create_directory_symlink(fs::path(SourceDir()) / "data" / folder, content / folder);
+    const fs::path content = ShippedContentWithoutScenes(dir.path);
     FlowFixture::WriteFile(content / "scenes/farm.json", R"({"objects": [
         {"id": "registry", "template": "GameplayManager", "set": {"": {"GameplayManager": {"sceneID": 0}}}},
         {"id": "grill", "template": "sites/ChickenGrill", "name": "Old Grill",
