@@ -40,8 +40,8 @@ public:
     void AlignWithCameraView(const ::Transform* cameraTransform);
     void SetUnlockedState(bool unlocked) override;
     // The icon's sprite by name.
-    void SetMarkerIcon(std::string icon);
-    void SetMarkerLabel(std::string_view label);
+    void SetMarkerIcon(std::string icon) override;
+    void SetMarkerLabel(std::string_view label) override;
 
     void Awake() override;
     void OnDestroy() override;

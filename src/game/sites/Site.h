@@ -111,6 +111,7 @@ protected:
 
     // The gameplay state of the running scene, or null (with one log line) without a registry.
     static Faunel::Data::GameplayData* GameplayData();
+    IMapMarkerEntity* MapMarker() const { return mapMarkerEntity.Get(); }
 
 private:
     void ShowLocked();

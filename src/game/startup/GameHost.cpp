@@ -21,6 +21,7 @@
 #include "game/sites/SiteComponents.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/ui/GameUIComponents.h"
+#include "game/zoo/ZooComponents.h"
 
 void RegisterGameComponents() {
     RegisterEngineComponents();
@@ -32,6 +33,7 @@ void RegisterGameComponents() {
     RegisterPlayerComponents();
     RegisterCameraComponents();
     RegisterSiteComponents();
+    RegisterZooComponents();
     RegisterTutorialComponents();
     RegisterGameUIComponents();
     RegisterFlowComponents();

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/rx/Observable.h"
@@ -99,6 +100,9 @@ public:
     virtual void AlignWithMapView() = 0;
     // Which of its two looks the marker shows: the site locked or working.
     virtual void SetUnlockedState(bool unlocked) = 0;
+    // What the marker shows; a site that knows better than its scene sets them as it wakes.
+    virtual void SetMarkerIcon(std::string /*icon*/) {}
+    virtual void SetMarkerLabel(std::string_view /*label*/) {}
 };
 
 // The overhead camera of the map view, which the map popup pans.
