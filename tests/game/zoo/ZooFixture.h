@@ -73,7 +73,8 @@ protected:
     void AnimalNeedsProgress(int index, int level, bool advances) {
         while (static_cast<int>(zoo.AnimalProgressUnlockIDs.size()) <= index) {
             UniqueGuidRef id;
-            id.Value = SmallGuid(FirstLionID + static_cast<int>(zoo.AnimalProgressUnlockIDs.size()));
+            id.Value =
+                SmallGuid(FirstLionID + static_cast<int>(zoo.AnimalProgressUnlockIDs.size()));
             zoo.AnimalProgressUnlockIDs.push_back(id);
         }
         progress.push_back({zoo.AnimalProgressUnlockIDs[static_cast<size_t>(index)],
