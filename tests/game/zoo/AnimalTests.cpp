@@ -78,21 +78,24 @@ TEST_F(HungerCycle, AHungryAnimalGoesToEatWithinTwoSecondsOfFoodArriving) {
 
 TEST_F(HungerCycle, FoodArrivingAgainAndAgainSchedulesOneCheck) {
     ZooSite* site = PlaceZoo(1);
-    ASSERT_TRUE(RunUntil([&] { return StateOf(*site, 0) == AnimalStateType::Hungry; }, 20.0f));
-    Item* meat = Feed(*site);
     // Taking the item out and putting it back every frame announces food again each time; a
-    // check rescheduled on each announcement would keep the lion waiting.
-    bool ate = false;
-    for (int frame = 0; frame < 125 && !ate; ++frame) {
-        app.Frame();
-        ate = StateOf(*site, 0) == AnimalStateType::Eat;
-        if (ate) break;
-        Item* taken = nullptr;
-        ASSERT_TRUE(site->FoodContainer()->RemoveItemAt(0, taken));
-        ASSERT_EQ(taken, meat);
-        ASSERT_TRUE(site->FoodContainer()->AddItem(meat, ItemMoveOption::Instant()));
+    // check rescheduled on each announcement would keep the lion waiting, most rounds.
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return StateOf(*site, 0) == AnimalStateType::Hungry; }, 20.0f));
+        Item* meat = Feed(*site);
+        bool ate = false;
+        for (int frame = 0; frame < 125 && !ate; ++frame) {
+            app.Frame();
+            ate = StateOf(*site, 0) == AnimalStateType::Eat;
+            if (ate) break;
+            Item* taken = nullptr;
+            ASSERT_TRUE(site->FoodContainer()->RemoveItemAt(0, taken));
+            ASSERT_EQ(taken, meat);
+            ASSERT_TRUE(site->FoodContainer()->AddItem(meat, ItemMoveOption::Instant()));
+        }
+        EXPECT_TRUE(ate) << "round " << round;
+        ASSERT_TRUE(RunUntil([&] { return StateOf(*site, 0) == AnimalStateType::Idle; }, 10.0f));
     }
-    EXPECT_TRUE(ate);
 }
 
 TEST_F(HungerCycle, DestroyingAnEatingAnimalFreesItsPointAndLeavesTheFood) {
