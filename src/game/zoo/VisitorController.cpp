@@ -22,6 +22,14 @@ namespace Faunel::Visitor {
 
 namespace {
 
+// A refused way leaves the agent standing rather than holding on to its last arrival, which
+// would otherwise pass for having reached the new place.
+bool WalkTo(NavAgent& agent, const glm::vec3& point) {
+    if (agent.SetDestination(point)) return true;
+    agent.ResetPath();
+    return false;
+}
+
 CheckoutSite* Checkout() {
     IGameplayManager* manager = IGameplayManager::Instance();
     return manager ? dynamic_cast<CheckoutSite*>(manager->CheckoutSite()) : nullptr;
@@ -133,7 +141,7 @@ bool VisitorController::MoveToZooSite() {
     VisitContext* context = run->currentVisitContext.get();
     NavAgent* navAgent = run->agent.Get();
     if (!context || !context->VisitPoint() || !navAgent) return false;
-    if (!navAgent->SetDestination(context->VisitPoint()->Position())) return false;
+    if (!WalkTo(*navAgent, context->VisitPoint()->Position())) return false;
     SetThoughtBubbleVisitingZoo();
     return true;
 }
@@ -143,7 +151,7 @@ bool VisitorController::MoveToCheckout() {
     ::Transform* point = checkout ? checkout->CheckoutPoint() : nullptr;
     NavAgent* navAgent = run->agent.Get();
     if (!point || !navAgent) return false;
-    if (!navAgent->SetDestination(point->Position())) return false;
+    if (!WalkTo(*navAgent, point->Position())) return false;
     SetThoughtBubbleCheckout(checkout->Config() ? checkout->Config()->Icon : std::string());
     return true;
 }
@@ -154,7 +162,7 @@ bool VisitorController::MoveToGate() {
     NavAgent* navAgent = run->agent.Get();
     SetThoughtBubbleEmote(ThoughtBubbleController::EmoteType::Happy);
     if (!gate || !navAgent) return false;
-    return navAgent->SetDestination(gate->Position());
+    return WalkTo(*navAgent, gate->Position());
 }
 
 void VisitorController::FinishZooSiteVisit() {
