@@ -11,6 +11,7 @@
 #include "engine/ui/UIScreen.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
+#include "game/foundation/RunTally.h"
 #include "game/persistence/GameplayData.h"
 #include "game/sites/Site.h"
 #include "game/ui/PlayScreen.h"
@@ -47,6 +48,14 @@ void AddGameplay(nlohmann::json& report) {
     report["animals"] = animals;
 }
 
+// The counts the game kept as things happened; the visitor counts are always there, 0 in a run
+// without visitors.
+void AddTally(nlohmann::json& report) {
+    for (const char* key : {"visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout"})
+        report[key] = RunTally::Get(key);
+    for (const auto& [key, count] : RunTally::All()) report[key] = count;
+}
+
 // What the last frame showed, in screen points (pixels from the bottom-left): where the player
 // stood and what the money counter said, so a screenshot can be checked against the game.
 void AddScreen(nlohmann::json& report) {
@@ -75,6 +84,7 @@ nlohmann::json Build(double seconds, int64_t frames, const FrameStats& stats, bo
     if (const GameManager* game = GameManager::DirectInstance())
         report["zone"] = static_cast<int>(game->Data.User.CurrentGameplaySceneIndex);
     AddGameplay(report);
+    AddTally(report);
     if (windowed) AddScreen(report);
     return report;
 }

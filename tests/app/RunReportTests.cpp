@@ -29,8 +29,9 @@ TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
 
     std::ifstream in(report);
     const nlohmann::json r = nlohmann::json::parse(in);
-    for (const char* key : {"seconds", "frames", "money", "progressLevel", "zone",
-                            "sitesRegistered", "enclosures", "animals"})
+    for (const char* key :
+         {"seconds", "frames", "money", "progressLevel", "zone", "sitesRegistered", "enclosures",
+          "animals", "visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout"})
         EXPECT_TRUE(r.contains(key) && r[key].is_number()) << key << " in " << r.dump();
     EXPECT_TRUE(r.contains("tutorialFinished") && r["tutorialFinished"].is_boolean()) << r.dump();
     ASSERT_TRUE(r.contains("frameMicros") && r["frameMicros"].is_object()) << r.dump();

@@ -82,6 +82,18 @@ public:
 
     NavSurface* Surface() const { return run->surface; }
 
+    // Authored values, read as the agent joins a crowd.
+    template <class A>
+    void Describe(A& a) {
+        a("speed", speed);
+        a("acceleration", acceleration);
+        a("angularSpeed", angularSpeed);
+        a("stoppingDistance", stoppingDistance);
+        a("radius", radius);
+        a("height", height);
+        a("avoidancePriority", avoidancePriority);
+    }
+
     void OnEnable() override;
     void OnDisable() override;
 
