@@ -70,7 +70,7 @@ public:
     static void OverrideStartZone(GameplayScene zone) { startZoneOverride = zone; }
 
     // Switches to a zone; None and values that are not zones do nothing.
-    void LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad);
+    void LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad) override;
     // Stamps the log-out time, saves the user document and reports the zone session.
     void Logout();
     // Cancels the comeback reminder and schedules it again, then saves.
@@ -89,6 +89,11 @@ public:
     float GameplayScenePlayTime() const override { return gameplayScenePlayTime; }
     void SaveUserData() override;
     std::string AppVersion() const override { return GameSetting.GameVersion; }
+    bool ClaimOfflineIncomeCheck() override {
+        if (OfflineIncomeChecked) return false;
+        OfflineIncomeChecked = true;
+        return true;
+    }
 
     void Awake() override;
     void OnEnable() override;

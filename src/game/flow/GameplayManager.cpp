@@ -11,9 +11,14 @@
 #include "engine/tween/Tweens.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameplayConfig.h"
+#include "game/flow/DeliveryTruckSchedule.h"
+#include "game/flow/IncomeCalculator.h"
+#include "game/flow/ThiefSchedule.h"
+#include "game/flow/VisitorSchedule.h"
 #include "game/foundation/Utils.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"
+#include "game/persistence/SiteStateData.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sites/Site.h"
@@ -96,6 +101,10 @@ std::vector<IItemSource*> GameplayManager::ItemSources() const { return Live(run
 void GameplayManager::Awake() {
     instance = this;
     SetInstance(this);
+    run->visitorSchedule = std::make_unique<VisitorSchedule>(*this);
+    run->thiefSchedule = std::make_unique<ThiefSchedule>(*this);
+    run->deliveryTruckSchedule = std::make_unique<DeliveryTruckSchedule>(*this);
+    run->income = std::make_unique<IncomeCalculator>(*this);
 
     ConfigManager* configs = ConfigManager::Instance();
     run->config = configs ? configs->Gameplay() : nullptr;
@@ -120,17 +129,7 @@ void GameplayManager::Start() {
     UpdateWalkgrid();
     if (!run->data) return;
 
-    if (buffManager) {
-        WhenProgressReaches(run->config->Buff.BuffSpawnProgressLevel, [this] {
-            IBuffManager* buffs = buffManager.Get();
-            if (!buffs) return;
-            run->subscriptions->Add(buffs->BuffStateObservable().Subscribe(
-                [this](const BuffStateChange& change) { OnBuffStateChanged(change); }));
-            buffs->Initialize();
-            buffs->BeginWork();
-        });
-    }
-
+    StartProgressGatedSchedules();
     ArmRatingPrompt();
 
     if (IGameplayTutorial* tutorial = tutorialManager.Get()) {
@@ -142,7 +141,104 @@ void GameplayManager::Start() {
         }
     }
 
+    TrackNextZoneUnlockConditionIfNeeded();
+    CheckOfflineIncome();
+    CheckIdleIncome();
     SoundPlayer::Instance().PlayRandomMusic();
+}
+
+// A level already reached starts its schedule during this call, so a scene loaded past every
+// threshold starts the truck, the thieves, the buffs and the visitors in that order.
+void GameplayManager::StartProgressGatedSchedules() {
+    if (deliveryTruckConfig)
+        WhenProgressReaches(run->config->DeliveryTruckSpawnRequiredProgressLevel,
+                            [this] { StartDeliveryTruckSchedule(); });
+    WhenProgressReaches(run->config->ThiefSpawnRequiredProgressLevel,
+                        [this] { run->thiefSchedule->Start(); });
+    if (buffManager) {
+        WhenProgressReaches(run->config->Buff.BuffSpawnProgressLevel, [this] {
+            IBuffManager* buffs = buffManager.Get();
+            if (!buffs) return;
+            run->subscriptions->Add(buffs->BuffStateObservable().Subscribe(
+                [this](const BuffStateChange& change) { OnBuffStateChanged(change); }));
+            buffs->Initialize();
+            buffs->BeginWork();
+        });
+    }
+    WhenProgressReaches(run->config->VisitorSpawnRequiredProgressLevel,
+                        [this] { run->visitorSchedule->Start(); });
+}
+
+// A route without a truck would warn on every round of the schedule; it is said once here.
+void GameplayManager::StartDeliveryTruckSchedule() {
+    if (!deliveryTruckPrefab.Get()) {
+        Log::Warning("GameplayManager: '" + GetGameObject()->Name() +
+                     "' has a deliveryTruckConfig but no deliveryTruckPrefab; no truck comes");
+        return;
+    }
+    run->deliveryTruckSchedule->Start();
+}
+
+GameObject* GameplayManager::SpawnVisitor() { return run->visitorSchedule->SpawnVisitor(); }
+
+int GameplayManager::TrySpawnGroupOfVisitors(int visitorCount) {
+    return run->visitorSchedule->TrySpawnGroupOfVisitors(visitorCount);
+}
+
+void GameplayManager::TrySpawnThief() { run->thiefSchedule->TrySpawnThief(); }
+
+int GameplayManager::CheckOfflineIncome() { return run->income->CheckOfflineIncome(); }
+
+int GameplayManager::CheckIdleIncome() { return run->income->CheckIdleIncome(); }
+
+int GameplayManager::CalculateATMMoneyAmount() const {
+    return run->income ? run->income->CalculateATMMoneyAmount()
+                       : IncomeCalculator::TutorialATMMoneyAmount;
+}
+
+int GameplayManager::GetStaffCount() const {
+    int hired = 0;
+    for (Site* site : Live(run->sites))
+        if (SiteKindOf(site->SiteType()).Has(SiteRole::StaffRoom))
+            if (const auto* room =
+                    dynamic_cast<const Faunel::Data::StaffSiteStateData*>(site->StateData()))
+                hired += room->StaffCount;
+    return hired;
+}
+
+void GameplayManager::TrackNextZoneUnlockConditionIfNeeded() {
+    if (!run->data) return;
+    const int next = static_cast<int>(sceneID) + 1;
+    if (next >= static_cast<int>(run->config->ZoneConfigs.size())) return;
+    if (run->data->IsZoneUnlocked(next)) {
+        run->streams.nextZoneUnlockedSubject.OnCompleted();
+        run->streams.nextZoneProgressUnlockedSubject.OnCompleted();
+        return;
+    }
+    const int required =
+        run->config->ProgressUnlockConfig
+            .GetProgressUnlockInfo(run->config->ZoneConfigs[static_cast<size_t>(next)].ID)
+            .RequiredProgressLevel;
+    WhenProgressReaches(required,
+                        [this] { run->streams.nextZoneProgressUnlockedSubject.OnNext(true); });
+}
+
+void GameplayManager::NotifyNextZoneUnlocked() { run->streams.nextZoneUnlockedSubject.OnNext(); }
+
+void GameplayManager::TryMoveToZone(GameplayScene, std::function<void()> successAction) {
+    if (successAction) successAction();
+}
+
+void GameplayManager::LoadZoneScene(GameplayScene gameplayScene) {
+    ToggleJoystickInput(false);
+    IGameplaySession* session = IGameplaySession::Current();
+    if (!session) {
+        Log::Warning("GameplayManager: LoadZoneScene(" +
+                     std::to_string(static_cast<int>(gameplayScene)) +
+                     ") without the application's manager; the zone stays");
+        return;
+    }
+    session->LoadGameplayScene(gameplayScene, false);
 }
 
 void GameplayManager::OnDestroy() {
@@ -466,6 +562,9 @@ void GameplayManager::OnBuffStateChanged(const BuffStateChange& buffInfo) {
         return;
     }
     *flag = buffInfo.Applied;
+    // The group comes at once; the schedule's shorter waits begin after its current one.
+    if (buffInfo.Type == BuffType::VisitorPeakHour && buffInfo.Applied)
+        TrySpawnGroupOfVisitors(Random::Range(MinPeakHourGroup, MaxPeakHourGroup + 1));
     if (!run->data) return;
     if (buffInfo.Applied) {
         run->data->OnBuffApplied(buffInfo.Type);

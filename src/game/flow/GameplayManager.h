@@ -20,16 +20,24 @@
 #include "game/sites/DeliveryTruckConfig.h"
 #include "game/world/GameplayInterfaces.h"
 
+class DeliveryTruckSchedule;
+class IncomeCalculator;
 class NavSurface;
+class ThiefSchedule;
+class VisitorSchedule;
 
 // The coordinator of one gameplay scene, and the first thing the scene creates: it loads and
 // initializes the gameplay state that every site reads during its own creation, keeps the
 // registry of working sites, food sources, the player and the map markers, answers the world
 // queries agents ask, turns site events into staff-needed signals, and saves the gameplay
-// document.
+// document. On its start it also runs the zone's clockwork: the visitor, thief and delivery
+// truck schedules, offline and idle income, and the watch on the next zone's gate.
 class GameplayManager final : public Component, public IGameplayManager {
 public:
     static constexpr float RatingPromptDelay = 3.0f;
+    // Peak hour brings a group of this many visitors at once, drawn inclusive.
+    static constexpr int MinPeakHourGroup = 2;
+    static constexpr int MaxPeakHourGroup = 4;
 
     // Out of line, where the types the scene's state refers to are complete.
     GameplayManager();
@@ -112,6 +120,36 @@ public:
     // template; without a working food source there is nothing to deliver and no truck comes.
     GameObject* SpawnDeliveryTruck() override;
 
+    // One visitor of a weighted kind at the gate; null when none could come.
+    GameObject* SpawnVisitor();
+    // Up to `visitorCount` visitors at once, no more than the enclosures have room for; how many
+    // came.
+    int TrySpawnGroupOfVisitors(int visitorCount);
+    void TrySpawnThief();
+    // Null before the registry has woken.
+    VisitorSchedule* VisitorSpawnSchedule() const { return run->visitorSchedule.get(); }
+    ThiefSchedule* ThiefSpawnSchedule() const { return run->thiefSchedule.get(); }
+    DeliveryTruckSchedule* DeliveryTruckSpawnSchedule() const {
+        return run->deliveryTruckSchedule.get();
+    }
+
+    // Once per run, in the first zone after the tutorial: the amount the time away earned (only
+    // told for now: its popup is not in the game yet).
+    int CheckOfflineIncome();
+    // At each zone start: what this zone earned while others were played, laid on the
+    // checkout's pile.
+    int CheckIdleIncome();
+    int CalculateATMMoneyAmount() const override;
+    // The sum of hires over the working staff rooms.
+    int GetStaffCount() const override;
+
+    // The gate of the next zone shows its unlock region once the progress level reaches that
+    // zone's; a zone already bought ends both next-zone streams, and the last zone has no next.
+    void TrackNextZoneUnlockConditionIfNeeded();
+    void NotifyNextZoneUnlocked() override;
+    void TryMoveToZone(GameplayScene gameplayScene, std::function<void()> successAction) override;
+    void LoadZoneScene(GameplayScene gameplayScene) override;
+
     void SaveData() override;
     void UpdateWalkgrid() override;
     void ToggleJoystickInput(bool on) override;
@@ -155,6 +193,8 @@ private:
     // Calls `action` once, when the progress level first is at or above `level` (at once when it
     // already is).
     void WhenProgressReaches(int level, std::function<void()> action);
+    void StartProgressGatedSchedules();
+    void StartDeliveryTruckSchedule();
     void ArmRatingPrompt();
     void OfferRating();
     void WatchZooSite(Site* site);
@@ -200,6 +240,10 @@ private:
         std::vector<Ref<IItemSource>> itemSources;
         std::vector<Ref<IMapMarkerEntity>> mapMarkerEntities;
         Ref<IMapCameraController> mapCameraController;
+        std::unique_ptr<VisitorSchedule> visitorSchedule;
+        std::unique_ptr<ThiefSchedule> thiefSchedule;
+        std::unique_ptr<DeliveryTruckSchedule> deliveryTruckSchedule;
+        std::unique_ptr<IncomeCalculator> income;
         bool tornDown = false;
         // Quitting books the zone's play time for the other zones; the tear-down then does not
         // again.

@@ -18,6 +18,7 @@
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/player/IFisherman.h"
+#include "game/regions/IMoneyCollector.h"
 #include "game/regions/IRegionPayer.h"
 #include "game/regions/InteractRegion.h"
 #include "game/world/GameplayInterfaces.h"
@@ -36,6 +37,7 @@ class PlayerStateData;
 class PlayerController final : public Component,
                                public IGameplayPlayer,
                                public IRegionPayer,
+                               public IMoneyCollector,
                                public IFisherman {
 public:
     // Below this squared stick deflection the character stands.
@@ -95,7 +97,8 @@ public:
     // Bills handed over by someone else: each pays its own amount when it lands.
     void CollectMoneyItems(const std::vector<MoneyItem*>& moneyItems);
     // The bills only show the payment; `moneyAmount` is paid shortly after the call.
-    void CollectVisualMoneyItems(const std::vector<MoneyItem*>& moneyItems, int moneyAmount);
+    void CollectVisualMoneyItems(const std::vector<MoneyItem*>& moneyItems,
+                                 int moneyAmount) override;
 
     // Fires on the first frame of walking after standing.
     Rx::Observable<Rx::Unit> TransitionToMoveFromIdleObservable() const {

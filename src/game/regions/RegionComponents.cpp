@@ -1,6 +1,7 @@
 #include "game/regions/RegionComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/regions/ATMRegion.h"
 #include "game/regions/ActionInteractRegion.h"
 #include "game/regions/AnimalUnlockRegion.h"
 #include "game/regions/ItemContainerInteractRegion.h"
@@ -10,5 +11,5 @@
 void RegisterRegionComponents() {
     ComponentRegistry::Register<ActionInteractRegion, TriggerInteractRegion,
                                 ItemContainerInteractRegion, UnlockInteractRegion,
-                                AnimalUnlockRegion>();
+                                AnimalUnlockRegion, ATMRegion>();
 }

@@ -72,6 +72,8 @@ public:
     virtual Rx::Observable<ContainerState> PooContainerStateObservable() const { return {}; }
     // Enclosures: an animal to watch and room for one more visitor.
     virtual bool CanBeVisited() const { return false; }
+    // Enclosures: how many more visitors there is room for (MaxVisitorCount less those there).
+    virtual int GetAvailableVisitSlotCount() const { return 0; }
     // Trash bins: where carriers stop.
     virtual ::Transform* AgentStopPoint() const { return nullptr; }
 

@@ -12,3 +12,8 @@ void GUIManager::ShowPlayScreen() {
 }
 
 void GUIManager::ShowRatingPopup() { shown.emplace_back("RatingPopup"); }
+
+INotificationIcon* GUIManager::NotificationIcon() {
+    PlayScreen* screen = PlayScreen::Instance();
+    return screen ? screen->NotificationIcon() : nullptr;
+}

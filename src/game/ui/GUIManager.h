@@ -18,6 +18,7 @@ public:
     GameObject* LoadingPanel() override { return nullptr; }
     void ShowPlayScreen() override;
     void ShowRatingPopup() override;
+    INotificationIcon* NotificationIcon() override;
 
     bool Initialized() const { return initialized; }
     const std::vector<std::string>& ShownScreens() const { return shown; }

@@ -2,6 +2,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
 
-void RegisterGameUIComponents() { ComponentRegistry::Register<GUIManager, PlayScreen>(); }
+void RegisterGameUIComponents() {
+    ComponentRegistry::Register<GUIManager, PlayScreen, NotificationIcon>();
+}

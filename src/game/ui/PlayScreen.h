@@ -7,10 +7,12 @@
 #include "engine/rx/Disposable.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/NotificationIcon.h"
 
 // The heads-up display over the zone: for now the money counter, which follows the gameplay
-// money and shakes when something could not be paid for. One instance at a time, made from the
-// "ui/PlayScreen" template when the zone starts and gone with the zone's scene.
+// money and shakes when something could not be paid for, and the notification icon. One instance at
+// a time, made from the "ui/PlayScreen" template when the zone starts and gone with the zone's
+// scene.
 class PlayScreen final : public Component {
 public:
     static constexpr const char* TemplateName = "ui/PlayScreen";
@@ -31,6 +33,7 @@ public:
 
     RectTransform* MoneyContainer() const { return moneyContainerTransform.Get(); }
     Text* MoneyLabel() const { return moneyLabel.Get(); }
+    ::NotificationIcon* NotificationIcon() const { return notificationIcon.Get(); }
     // Shakes the money frame; a shake already running starts again from the frame's rest place.
     void ShakeMoney();
 
@@ -43,6 +46,7 @@ public:
     void Describe(A& a) {
         a("moneyContainerTransform", moneyContainerTransform);
         a("moneyLabel", moneyLabel);
+        a("notificationIcon", notificationIcon);
     }
 
 private:
@@ -51,6 +55,7 @@ private:
 
     Ref<RectTransform> moneyContainerTransform;
     Ref<Text> moneyLabel;
+    Ref<::NotificationIcon> notificationIcon;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
     glm::vec2 moneyRestPosition{0.0f};  // where the money frame stands, taken when the screen wakes
     static inline Ref<PlayScreen> instance;

@@ -135,6 +135,21 @@ public:
     virtual void SetupOfflineReminder() {}
     // The version of the game as the settings record names it.
     virtual std::string AppVersion() const { return {}; }
+    // Offline income is looked at once per run: true for the first caller only. A session that
+    // keeps no such mark answers false, and no offline income is paid under it.
+    virtual bool ClaimOfflineIncomeCheck() { return false; }
+    // Leaves the current zone for `gameplayScene`; a session without scenes does nothing.
+    virtual void LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad) {}
+};
+
+// The play screen's sliding icon that announces something waiting for the player (the ATM's
+// paid offer). Pressing it runs the callback and slides the icon away.
+class INotificationIcon {
+public:
+    virtual ~INotificationIcon() = default;
+    virtual void Show(std::function<void()> onClickedAction) = 0;
+    // Clears the callback; hiding a hidden icon does nothing more.
+    virtual void Hide(bool immediate) = 0;
 };
 
 class IGameplayScreens {
@@ -143,6 +158,8 @@ public:
     // The play screen with the notification overlay.
     virtual void ShowPlayScreen() = 0;
     virtual void ShowRatingPopup() = 0;
+    // The play screen's notification icon; null while no play screen is shown.
+    virtual INotificationIcon* NotificationIcon() { return nullptr; }
 };
 
 // What the application manager and the loading manager need of the panel manager. The panel
@@ -230,6 +247,19 @@ public:
 
     // Sends one truck along the route when some food source works; the new truck, else null.
     virtual GameObject* SpawnDeliveryTruck() = 0;
+    // Hires over the zone's working staff rooms.
+    virtual int GetStaffCount() const = 0;
+    // What the ATM pays now: 50 until the tutorial is done, then the zone's multiplier times a
+    // base plus a share per enclosure weight.
+    virtual int CalculateATMMoneyAmount() const = 0;
+
+    // The zone travel region bought the next zone.
+    virtual void NotifyNextZoneUnlocked() = 0;
+    // Travel needs no further condition: runs `successAction` (when given) at once.
+    virtual void TryMoveToZone(GameplayScene gameplayScene,
+                               std::function<void()> successAction) = 0;
+    // Turns the joystick off and leaves this zone's scene for the other one.
+    virtual void LoadZoneScene(GameplayScene gameplayScene) = 0;
 
     virtual void SaveData() = 0;
     virtual void UpdateWalkgrid() = 0;

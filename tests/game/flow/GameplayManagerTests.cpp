@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "RegistryFixture.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
@@ -29,54 +30,7 @@ using Faunel::Data::GameplayData;
 
 namespace {
 
-// A site of any kind, with streams the test drives by hand.
-class TestSite final : public Site, public IItemSource {
-public:
-    ::SiteType Kind = SiteType::FoodStorage;
-    ::ItemType Food = ItemType::Grass;
-    std::shared_ptr<Faunel::Data::StorageSiteStateData> State =
-        std::make_shared<Faunel::Data::StorageSiteStateData>();
-    Rx::BehaviorSubject<ContainerState> Container{ContainerState::Empty};
-    Rx::BehaviorSubject<ContainerState> Poo{ContainerState::Empty};
-    Rx::Subject<Rx::Unit> FeedNeeded;
-    bool Visitable = true;
-    Ref<::Transform> StopPoint;
-    std::vector<std::string>* Events = nullptr;
-    const SiteConfig* ConfigRecord = nullptr;
-
-    TestSite() { State->SiteUnlockState.Unlocked = true; }
-
-    ::SiteType SiteType() const override { return Kind; }
-    const SiteConfig* Config() const override { return ConfigRecord; }
-    Faunel::Data::SiteStateData* StateData() const override { return State.get(); }
-    ::ItemType ItemType() const override { return Food; }
-    ::ItemContainer* ItemContainer() const override { return nullptr; }
-    ::Transform* FetchItemPoint() const override { return GetTransform(); }
-    Rx::Observable<ContainerState> ContainerStateObservable() const override {
-        return Container.AsObservable();
-    }
-    Rx::Observable<Rx::Unit> FeedStaffNeededObservable() const override {
-        return FeedNeeded.AsObservable();
-    }
-    Rx::Observable<ContainerState> PooContainerStateObservable() const override {
-        return Poo.AsObservable();
-    }
-    bool CanBeVisited() const override { return Visitable; }
-    ::Transform* AgentStopPoint() const override { return StopPoint.Get(); }
-
-protected:
-    void InitializeConfigAndData() override { Record("config"); }
-    void PreInitialize() override { Record("pre"); }
-    void Initialize() override {
-        Site::Initialize();
-        Record("initialize");
-    }
-
-private:
-    void Record(const char* step) {
-        if (Events) Events->push_back(GetGameObject()->Name() + ":" + step);
-    }
-};
+using namespace RegistryTest;
 
 struct RecordedEvent {
     std::string Name;
@@ -93,21 +47,6 @@ public:
     }
     void SetUserProperty(std::string_view, std::string_view) override {}
     void SetSessionTimeoutSeconds(int) override {}
-};
-
-struct TestPlayer final : Component, IGameplayPlayer {
-    bool ThiefMode = false;
-    bool IsInThiefMode() const override { return ThiefMode; }
-    void ToggleThiefMode(bool on) override { ThiefMode = on; }
-};
-
-struct TestGuide final : Component, IFocusGuide {
-    bool Focusing = false;
-    bool HasActiveFocusSession() const override { return Focusing; }
-    void RegisterFocusTarget(FocusEntry) override {}
-    void StopCurrentFocus() override {}
-    void ShowTargetIndicator(::Transform*) override {}
-    void HideTargetIndicator() override {}
 };
 
 struct TestTutorial final : Component, IGameplayTutorial {
@@ -132,83 +71,6 @@ struct TestMarker final : Component, IMapMarkerEntity {
     void SetVisibility(bool visible) override { Visible = visible; }
     void AlignWithMapView() override { ++Aligned; }
     void SetUnlockedState(bool) override {}
-};
-
-// Stands in for the application's manager and the panels.
-struct TestHost final : Component, IGameplaySession, IGameplayScreens {
-    Faunel::Data::UserData UserDocument;
-    Faunel::Data::SettingData SettingDocument;
-    float PlayTime = 0.0f;
-    float ZoneSeconds = 0.0f;
-    int UserSaves = 0;
-    int PlayScreens = 0;
-    std::vector<double> RatingPopupsAt;
-    Faunel::Data::UserData& User() override { return UserDocument; }
-    Faunel::Data::SettingData& Settings() override { return SettingDocument; }
-    float GameplayScenePlayTime() const override { return PlayTime; }
-    float CurrentZoneSeconds() const override { return ZoneSeconds; }
-    void SaveUserData() override { ++UserSaves; }
-    void ShowPlayScreen() override { ++PlayScreens; }
-    void ShowRatingPopup() override { RatingPopupsAt.push_back(Time::UnscaledSeconds()); }
-};
-
-// Counts notices of a signal without a value.
-struct SignalCount {
-    int Count = 0;
-    Rx::Disposable Subscription;
-    explicit SignalCount(const Rx::Observable<Rx::Unit>& stream)
-        : Subscription(stream.Subscribe([this] { ++Count; })) {}
-};
-
-class GameplayRegistry : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ConfigManager::ResetStaticState();
-        Database::Install(&store);
-        auto database = std::make_shared<ConfigDatabase>();
-        database->Gameplay = *PersistenceTest::MakeGameplayConfig();
-        database->Gameplay.PopupRatingFirstTimeShowRequiredProgressLevel = 3;
-        database->Gameplay.Buff.BuffSpawnProgressLevel = 2;
-        ConfigManager::Instance()->Assign(database);
-        config = &database->Gameplay;
-    }
-    void TearDown() override {
-        Database::Install(nullptr);
-        ConfigManager::ResetStaticState();
-    }
-
-    // Built inactive so that `configure` runs before the creation calls, as scene fields do.
-    template <class T, class Configure>
-    T* Make(const std::string& name, Configure&& configure) {
-        GameObject* object = GameObject::Create(name);
-        object->SetActive(false);
-        T* component = object->AddComponent<T>();
-        configure(*component);
-        object->SetActive(true);
-        return component;
-    }
-    GameplayManager* Manager(GameplayScene scene = GameplayScene::Carnivore) {
-        return Make<GameplayManager>(
-            "GameplayManager", [scene](GameplayManager& m) { SetField(m, "sceneID", scene); });
-    }
-    TestSite* MakeSite(const std::string& name, SiteType kind, bool unlocked = true) {
-        return Make<TestSite>(name, [&](TestSite& site) {
-            site.Kind = kind;
-            site.State->SiteUnlockState.Unlocked = unlocked;
-            site.Events = &events;
-        });
-    }
-    ::Transform* Point(const std::string& name, const glm::vec3& at) {
-        GameObject* object = GameObject::Create(name);
-        object->GetTransform()->SetPosition(at);
-        return object->GetTransform();
-    }
-    TestHost* Host() { return GameObject::Create("Host")->AddComponent<TestHost>(); }
-
-    Application app;
-    MemoryKeyValueStore store;
-    GameplayConfig* config = nullptr;
-    std::vector<std::string> events;
 };
 
 TEST_F(GameplayRegistry, CreationLoadsTheStoredDocumentAndInitializesItForTheScene) {
@@ -846,9 +708,10 @@ TEST_F(GameplayRegistry, QuitBooksTheZonesPlayTimeForTheOtherZonesOnce) {
 }
 
 TEST_F(GameplayRegistry, TearDownBooksIdleTimeForTheOtherZonesSavesAndLetsGo) {
+    // The next zone is not bought yet: its stream stays open until the tear-down.
     store.SetString(
         "GameplayData",
-        R"({"_version": 1, "zoneUnlockStateBitSet": {"set": 7}, "zoneIdleTimes": [5, 5, 5]})");
+        R"({"_version": 1, "zoneUnlockStateBitSet": {"set": 3}, "zoneIdleTimes": [5, 5, 5]})");
     TestHost* host = Host();
     host->PlayTime = 40.0f;
     GameplayManager* manager = Manager(GameplayScene::Herbivore);
@@ -867,7 +730,7 @@ TEST_F(GameplayRegistry, TearDownBooksIdleTimeForTheOtherZonesSavesAndLetsGo) {
     std::string error;
     ASSERT_TRUE(Json::Read(*saved, reread, error)) << error;
     ASSERT_TRUE(reread.ZoneIdleTimes());
-    EXPECT_EQ(*reread.ZoneIdleTimes(), (std::vector<float>{45, 0, 45}));
+    EXPECT_EQ(*reread.ZoneIdleTimes(), (std::vector<float>{45, 0, 5}));
     // Its streams end without a word to their subscribers.
     EXPECT_EQ(nextZoneNotices, 0);
 }

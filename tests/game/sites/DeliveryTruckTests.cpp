@@ -264,4 +264,43 @@ TEST_F(DeliveryTruckTest, ASceneEntryWithAFieldTheRecordDoesNotHaveIsALoadError)
         << error;
 }
 
+// The registry's schedule: nothing below the truck's progress level, then a truck at once and
+// one every FoodDeliveryInterval while a food source works.
+class TruckSchedule : public DeliveryTruckTest {
+protected:
+    static constexpr int TruckLevel = 6;
+    void Configure(GameplayConfig& config) override {
+        config.DeliveryTruckSpawnRequiredProgressLevel = TruckLevel;
+        config.FoodDeliveryInterval = 30.0f;
+    }
+    int Trucks() {
+        int trucks = 0;
+        for (DeliveryTruck* truck : app.GetWorld().FindObjectsOfType<DeliveryTruck>())
+            if (truck->GetGameObject()->ActiveInHierarchy()) ++trucks;
+        return trucks;
+    }
+};
+
+TEST_F(TruckSchedule, StartsAtItsLevelWithATruckAtOnceAndSendsOneEveryInterval) {
+    LoadZone(FullRoute);
+    Seconds(40.0f);
+    EXPECT_EQ(Trucks(), 0) << "below the truck's progress level";
+    Data().UpdateUnlockProgress(TruckLevel);
+    EXPECT_EQ(Trucks(), 1) << "the first truck comes as soon as the schedule starts";
+    Seconds(29.9f);
+    const int beforeTheInterval = Trucks();
+    Seconds(0.2f);
+    EXPECT_EQ(Trucks(), beforeTheInterval + 1);
+}
+
+TEST_F(TruckSchedule, ARoundWithoutAWorkingFoodSourceSendsNone) {
+    LoadZone(FullRoute, {});
+    Data().UpdateUnlockProgress(TruckLevel);
+    Seconds(1.0f);
+    EXPECT_EQ(Trucks(), 0);
+    shelfA->TryUnlockAutomatically();
+    Seconds(29.5f);
+    EXPECT_EQ(Trucks(), 1) << "the next round finds the shelf";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
 #include "game/startup/GameHost.h"
+#include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
 #include "support/SourceDir.h"
 
@@ -85,6 +86,75 @@ TEST_F(PlayScreenTest, TheScreenGoesWithTheZoneAndStopsListening) {
     data->AddMoney(5);
     data->NotifyInsufficientMoney();
     app.Frame();
+}
+
+// The icon the ATM announces its paid offers with, as the screen's panels hand it out.
+class NotificationIconTest : public PlayScreenTest {
+protected:
+    void SetUp() override {
+        PlayScreenTest::SetUp();
+        auto* screens = app.GetWorld().FindObjectOfType<IGameplayScreens>();
+        ASSERT_NE(screens, nullptr);
+        icon = dynamic_cast<NotificationIcon*>(screens->NotificationIcon());
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(icon, screen->NotificationIcon());
+        rect = icon->GetGameObject()->GetComponent<RectTransform>();
+        idle = screen->GetTransform()
+                   ->Find("NotificationIdlePoint")
+                   ->GetGameObject()
+                   ->GetComponent<RectTransform>();
+        hidden = screen->GetTransform()
+                     ->Find("NotificationHidePoint")
+                     ->GetGameObject()
+                     ->GetComponent<RectTransform>();
+        graphics = icon->GetTransform()->Find("Graphics")->GetGameObject();
+    }
+    NotificationIcon* icon = nullptr;
+    RectTransform* rect = nullptr;
+    RectTransform* idle = nullptr;
+    RectTransform* hidden = nullptr;
+    GameObject* graphics = nullptr;
+};
+
+TEST_F(NotificationIconTest, SlidesInWhenShownAndOutWhenPressedRunningTheCallbackOnce) {
+    EXPECT_TRUE(icon->IsHidden());
+    EXPECT_FALSE(graphics->ActiveSelf());
+    EXPECT_EQ(rect->AnchoredPosition, hidden->AnchoredPosition);
+
+    int pressed = 0;
+    icon->Show([&] { ++pressed; });
+    EXPECT_TRUE(graphics->ActiveSelf());
+    app.RunFor(NotificationIcon::ShowDuration + 0.1);
+    EXPECT_EQ(rect->AnchoredPosition, idle->AnchoredPosition);
+
+    icon->NotificationButton()->Click();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(icon->IsHidden());
+    EXPECT_TRUE(graphics->ActiveSelf()) << "still sliding out";
+    app.RunFor(NotificationIcon::HideDuration + 0.1);
+    EXPECT_EQ(rect->AnchoredPosition, hidden->AnchoredPosition);
+    EXPECT_FALSE(graphics->ActiveSelf());
+    icon->NotificationButton()->Click();
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(NotificationIconTest, HidingTwiceDoesNothingMoreAndForgetsTheCallback) {
+    int pressed = 0;
+    icon->Show([&] { ++pressed; });
+    icon->Hide(true);
+    EXPECT_EQ(rect->AnchoredPosition, hidden->AnchoredPosition);
+    EXPECT_FALSE(graphics->ActiveSelf());
+    // A second hide mid-slide leaves the slide alone: it ends when the first would.
+    icon->Show([&] { ++pressed; });
+    app.RunFor(NotificationIcon::ShowDuration + 0.1);
+    icon->Hide(false);
+    app.RunFor(0.2);
+    icon->Hide(false);
+    app.RunFor(0.25);
+    EXPECT_EQ(rect->AnchoredPosition, hidden->AnchoredPosition);
+    EXPECT_FALSE(graphics->ActiveSelf());
+    icon->NotificationButton()->Click();
+    EXPECT_EQ(pressed, 0);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
+#include "game/world/GameplayInterfaces.h"
+
+class GameObject;
+class GameplayManager;
+class Site;
+
+// Now and then a thief comes for the checkout's money or for an animal. After each wait drawn
+// from ThiefSpawnDurationMinMax the schedule tries once; while the guide is showing the player
+// something it waits 5 s steps instead, so a theft never starts under a camera focus. The
+// attempt itself is skipped while the player already chases a thief or a popup is open.
+class ThiefSchedule {
+public:
+    static constexpr float FocusRetryDelay = 5.0f;
+
+    // What a thief would take: the checkout's money, or an animal of `Target`.
+    struct Theft {
+        ThiefType Type = ThiefType::Money;
+        Site* Target = nullptr;
+    };
+
+    explicit ThiefSchedule(GameplayManager& registry) : registry(registry) {}
+    ThiefSchedule(const ThiefSchedule&) = delete;
+    ThiefSchedule& operator=(const ThiefSchedule&) = delete;
+
+    // Once per scene: a second call leaves the running schedule alone.
+    void Start();
+    bool IsRunning() const { return routine.IsRunning(); }
+
+    // The registry's CurrentActiveThief becomes the new thief, or empty when nothing can be
+    // stolen; nothing happens while a thief is chased or a popup is open.
+    void TrySpawnThief();
+    // The two kinds in random order (each order equally likely); the first one that finds
+    // something to steal. Empty when neither does.
+    std::optional<Theft> ChooseTheft() const;
+    // Attempts that got past the thief and popup checks.
+    int AttemptCount() const { return attempts; }
+
+    // An enclosure drawn uniformly among those with animals, except that the last animal of the
+    // only stocked enclosure is never taken; null without a target.
+    static Site* FindZooSiteForTheft(const std::vector<Site*>& sites);
+    // The animals an enclosure holds now, as its record keeps them.
+    static int AnimalCount(const Site* site);
+
+private:
+    Routine Run();
+    bool CheckoutHoldsMoney() const;
+    // Where the thief of `theft` enters the zoo.
+    GameObject* SpawnThief(const Theft& theft);
+
+    GameplayManager& registry;
+    RoutineHandle routine;
+    int attempts = 0;
+};
