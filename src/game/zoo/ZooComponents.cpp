@@ -7,6 +7,6 @@
 #include "game/zoo/ZooSite.h"
 
 void RegisterZooComponents() {
-    ComponentRegistry::Register<ZooSite, Faunel::Animal::AnimalController,
-                                ThoughtBubbleController, Faunel::Visitor::VisitorController>();
+    ComponentRegistry::Register<ZooSite, Faunel::Animal::AnimalController, ThoughtBubbleController,
+                                Faunel::Visitor::VisitorController>();
 }

@@ -33,7 +33,7 @@ struct TestBuffs final : Component, IBuffManager {
 // The lion enclosure at the origin on a walkable floor, a checkout to its south-east and the
 // gate to its south-west; the lion stays fed for 40 s. One visitor record of each type; a visit
 // lasts a second at walking speed 5; tickets cost 10 and the zone multiplies income by 3.
-class Visitors : public Enclosure {
+class Tour : public Enclosure {
 protected:
     static constexpr glm::vec3 GatePosition{-10.0f, 0.0f, -12.0f};
 
@@ -117,7 +117,7 @@ protected:
 };
 
 // One lion, so the fee multiplier is the reward multiplier: 1.5 here.
-class VisitorPayments : public Visitors {
+class VisitorPayments : public Tour {
 protected:
     void ConfigureZoo() override { zoo.VisitRewardMultiplier = 1.5f; }
 };
@@ -169,13 +169,13 @@ TEST_P(VisitorPaymentTable, PaysWhatItSawTimesTicketProfitBoostAndZoneAtTheCheck
 }
 
 // 1.5 × 10 × 1.2 = 18 → 54; boosted 36 → 108; 1.5 × 1 × 0.6 = 0.9 truncates to nothing.
-INSTANTIATE_TEST_SUITE_P(Visitors, VisitorPaymentTable,
+INSTANTIATE_TEST_SUITE_P(Tour, VisitorPaymentTable,
                          ::testing::Values(PaymentCase{"plain", 10, 1.2f, false, 54},
                                            PaymentCase{"boosted", 10, 1.2f, true, 108},
                                            PaymentCase{"belowOne", 1, 0.6f, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Visitors, WithNothingToSeeAVisitorNeverShowsAndGoesAtOnceWithoutPaying) {
+TEST_F(Tour, WithNothingToSeeAVisitorNeverShowsAndGoesAtOnceWithoutPaying) {
     PlaceZoo(0);
     Walkable();
     Ref<VisitorController> visitor = Spawn();
@@ -194,7 +194,7 @@ TEST_F(Visitors, WithNothingToSeeAVisitorNeverShowsAndGoesAtOnceWithoutPaying) {
     EXPECT_EQ(MoneyOnPile(), 0);
 }
 
-TEST_F(Visitors, PooStopsTheVisitUntilItIsGoneThenTheVisitorLovesIt) {
+TEST_F(Tour, PooStopsTheVisitUntilItIsGoneThenTheVisitorLovesIt) {
     ZooSite* site = PlaceZoo(1);
     Walkable();
     DropPoo(*site);
@@ -220,7 +220,7 @@ TEST_F(Visitors, PooStopsTheVisitUntilItIsGoneThenTheVisitorLovesIt) {
         << "the rest of the visit runs once the enclosure is clean";
 }
 
-TEST_F(Visitors, AnAnimalHidingInItsCageShowsTheEnclosureWithAQuestionMark) {
+TEST_F(Tour, AnAnimalHidingInItsCageShowsTheEnclosureWithAQuestionMark) {
     ZooSite* site = PlaceZoo(1);
     Walkable();
     // The trough is empty: the lion's stamina runs out and it goes to hide in its cage.
@@ -236,7 +236,7 @@ TEST_F(Visitors, AnAnimalHidingInItsCageShowsTheEnclosureWithAQuestionMark) {
     EXPECT_TRUE(Bubble(visitor.Get())->IsQuestionMarkShown());
 }
 
-TEST_F(Visitors, PlannedVisitsAreDrawnFromTheRecordsRangeBothEndsIncluded) {
+TEST_F(Tour, PlannedVisitsAreDrawnFromTheRecordsRangeBothEndsIncluded) {
     PlaceZoo(1);
     Walkable();
     std::map<int, int> families;
@@ -257,7 +257,7 @@ TEST_F(Visitors, PlannedVisitsAreDrawnFromTheRecordsRangeBothEndsIncluded) {
     }
 }
 
-TEST_F(Visitors, AVisitorWithNoWayToTheCheckoutPaysAfterStandingStillAndLeaves) {
+TEST_F(Tour, AVisitorWithNoWayToTheCheckoutPaysAfterStandingStillAndLeaves) {
     PlaceZoo(1);
     Walkable();
     // The till stands far off the walkable ground: every way there is refused.
@@ -280,7 +280,7 @@ TEST_F(Visitors, AVisitorWithNoWayToTheCheckoutPaysAfterStandingStillAndLeaves) 
     EXPECT_TRUE(RunUntil([&] { return !visitor.Get(); }, 30.0f)) << "and it still goes home";
 }
 
-TEST_F(Visitors, APeakHourChangesTheWalkingSpeedAtOnce) {
+TEST_F(Tour, APeakHourChangesTheWalkingSpeedAtOnce) {
     PlaceZoo(1);
     Walkable();
     VisitorController* visitor = Spawn();
@@ -292,7 +292,7 @@ TEST_F(Visitors, APeakHourChangesTheWalkingSpeedAtOnce) {
     EXPECT_FLOAT_EQ(visitor->Agent()->Speed(), 5.0f);
 }
 
-TEST_F(Visitors, AVisitorRemovedDuringItsVisitFreesTheVisitPoint) {
+TEST_F(Tour, AVisitorRemovedDuringItsVisitFreesTheVisitPoint) {
     ZooSite* site = PlaceZoo(1);
     Walkable();
     Ref<VisitorController> visitor = Spawn();
