@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Application.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "game/flow/FlowFixture.h"
+#include "game/flow/GameplayManager.h"
+#include "game/items/Item.h"
+#include "game/items/ItemContainer.h"
+#include "game/persistence/GameplayData.h"
+#include "game/player/PlayerController.h"
+#include "game/startup/GameHost.h"
+#include "support/JoystickWalker.h"
+#include "support/SourceDir.h"
+
+// The shipped game, headless, started over a save the suite writes, with the keeper walked only
+// through the joystick as a person would.
+class ZoneRun : public ::testing::Test {
+protected:
+    // The gameplay document the run starts from.
+    virtual std::string Save() const = 0;
+
+    void SetUp() override {
+        std::string error;
+        {
+            auto store = SqliteKeyValueStore::Open(dir.path / GameHost::StoreFileName, error);
+            ASSERT_TRUE(store) << error;
+            store->SetString("GameplayData", Save());
+            store->Flush();
+        }
+        host = std::make_unique<GameHost>(
+            GameHost::Options{std::filesystem::path(SourceDir()) / "data", dir.path, "splash"});
+        ASSERT_TRUE(host->Start(error)) << error;
+        app.RunFor(1.0);
+        manager = GameplayManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        keeper = GameObject::FindWithTag("Player");
+        ASSERT_NE(keeper, nullptr);
+        player = keeper->GetComponent<PlayerController>();
+        ASSERT_NE(player, nullptr);
+        const Camera* camera = Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const glm::vec3 forward = camera->GetTransform()->Rotation() * glm::vec3(0, 0, 1);
+        auto source =
+            std::make_unique<JoystickWalker>([this] { return keeper->GetTransform()->Position(); },
+                                             std::atan2(forward.x, forward.z));
+        walker = source.get();
+        Input::AddSource(std::move(source));
+    }
+    void TearDown() override {
+        Input::RemoveSource(walker);
+        app.Quit();
+        host.reset();
+    }
+
+    static ::Transform* Find(const char* path) {
+        const std::string text(path);
+        const size_t slash = text.find('/');
+        for (GameObject* root : World::Current()->RootObjects())
+            if (root->Name() == text.substr(0, slash))
+                return slash == std::string::npos
+                           ? root->GetTransform()
+                           : root->GetTransform()->Find(text.substr(slash + 1));
+        return nullptr;
+    }
+    // Walks to `point`, giving up after `seconds`; true on arrival.
+    bool WalkTo(const glm::vec3& point, float seconds = 20.0f) {
+        walker->WalkTo(point);
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f) && walker->Walking(); ++frame)
+            app.Frame();
+        return !walker->Walking();
+    }
+    // Stands still until `done` holds, at most `seconds`.
+    bool WaitFor(const std::function<bool()>& done, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) return true;
+            app.Frame();
+        }
+        return done();
+    }
+    // What the keeper carries, as the stack in its arms shows it.
+    int Held(ItemType type) const {
+        int count = 0;
+        const ItemContainer* hands = player->Hands();
+        for (int i = 0; hands && i < hands->Count(); ++i) {
+            Item* item = nullptr;
+            if (hands->GetItemAt(i, item) && item->Type() == type) ++count;
+        }
+        return count;
+    }
+
+    FlowFixture::TempDir dir;
+    Application app;
+    std::unique_ptr<GameHost> host;
+    GameplayManager* manager = nullptr;
+    GameObject* keeper = nullptr;
+    PlayerController* player = nullptr;
+    JoystickWalker* walker = nullptr;
+};
+
