@@ -1,14 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -29,37 +27,11 @@
 #include "game/sites/SushiTransformationSite.h"
 #include "game/startup/GameHost.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// MENAGERIE_SOURCE_DIR when set, else the tree above the benchmark binary (build*/bench/...).
-fs::path DataDirectory() {
-    if (const char* source = std::getenv("MENAGERIE_SOURCE_DIR")) return fs::path(source) / "data";
-    std::error_code ec;
-    const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path at = binary.parent_path(); !ec && !at.empty(); at = at.parent_path()) {
-        if (fs::exists(at / "data/templates/sites")) return at / "data";
-        if (at == at.parent_path()) break;
-    }
-    return "data";
-}
-
-template <class V>
-struct FieldSetter {
-    std::string_view Target;
-    const V& Value;
-    template <class F, class... Options>
-    void operator()(std::string_view name, F& field, const Options&...) {
-        if constexpr (std::is_assignable_v<F&, const V&>)
-            if (name == Target) field = Value;
-    }
-};
-template <class C, class V>
-void SetField(C& component, std::string_view name, const V& value) {
-    FieldSetter<V> setter{name, value};
-    component.Describe(setter);
-}
+using BenchSupport::DataDirectory;
+using BenchSupport::FieldSetter;
+using BenchSupport::SetField;
 
 // A working zone made of the shipped site templates over an in-memory store: the world registry,
 // a truck route and whatever sites a benchmark adds, each with a configuration record of its own

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Retakes the README's zone screenshots (docs/screenshots/zone-*.png): each zone from a save in
+# Retakes the README's zone screenshots (docs/screenshots/zone-*.png, carnivore-enclosures.png): each zone from a save in
 # which every site of the zone is bought, after a few seconds of play. Needs a display (or run it
 # under xvfb-run) and the build in build/.
 set -euo pipefail
@@ -25,9 +25,18 @@ for key, records in d.items():
             record["SiteUnlockState"] = {"Unlocked": True, "UnlockPrice": 0}
             if "SlotCount" in record:
                 record["SlotCount"] = 4
+            if "AnimalCount" in record:
+                record["AnimalCount"] = 2
+                record["FoodContainerSlotCount"] = 3
 print(json.dumps(d))')
     sqlite3 "$data/store.sqlite" "update kv set value='$doc' where key='GameplayData'"
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 12 --zone "$zone" --data-dir "$data" \
         --screenshot "$out/zone-${names[$zone]}.png" >/dev/null
+    if [ "$zone" = 0 ]; then
+        # Half a minute in, the keeper walks over to the lions, where the first visitors stand.
+        printf '0 0 0\n30 0.55 0.8\n32.6 0 0\n' >"$work/walk.txt"
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 40 --zone 0 --data-dir "$data" \
+            --input-script "$work/walk.txt" --screenshot "$out/carnivore-enclosures.png" >/dev/null
+    fi
 done
-echo "written: $out/zone-{carnivore,herbivore,marine}.png"
+echo "written: $out/zone-{carnivore,herbivore,marine}.png and $out/carnivore-enclosures.png"
