@@ -107,4 +107,3 @@ protected:
     PlayerController* player = nullptr;
     JoystickWalker* walker = nullptr;
 };
-
