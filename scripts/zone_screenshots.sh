@@ -33,9 +33,9 @@ print(json.dumps(d))')
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 12 --zone "$zone" --data-dir "$data" \
         --screenshot "$out/zone-${names[$zone]}.png" >/dev/null
     if [ "$zone" = 0 ]; then
-        # Half a minute in, the keeper walks over to the lions, where the first visitors stand.
-        printf '0 0 0\n30 0.55 0.8\n32.6 0 0\n' >"$work/walk.txt"
-        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 40 --zone 0 --data-dir "$data" \
+        # A few seconds in, the keeper walks over to the lions as the first visitors arrive.
+        printf '0 0 0\n8 0.55 0.8\n10.6 0 0\n' >"$work/walk.txt"
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 14 --zone 0 --data-dir "$data" \
             --input-script "$work/walk.txt" --screenshot "$out/carnivore-enclosures.png" >/dev/null
     fi
 done
