@@ -24,6 +24,7 @@
 #include "game/services/GameServices.h"
 #include "game/sites/Site.h"
 #include "support/FieldSetter.h"
+#include "support/TestServices.h"
 
 using Faunel::Data::Database;
 using Faunel::Data::GameplayData;
@@ -32,22 +33,7 @@ namespace {
 
 using namespace RegistryTest;
 
-struct RecordedEvent {
-    std::string Name;
-    std::vector<AnalyticsParameter> Parameters;
-};
-
-class RecordingAnalytics final : public IAnalyticsService {
-public:
-    std::vector<RecordedEvent> Events;
-    void CheckDependencies(std::function<void(int)> done) override { done(0); }
-    void LogEvent(std::string_view name,
-                  const std::vector<AnalyticsParameter>& parameters) override {
-        Events.push_back({std::string(name), parameters});
-    }
-    void SetUserProperty(std::string_view, std::string_view) override {}
-    void SetSessionTimeoutSeconds(int) override {}
-};
+using TestServices::RecordingAnalytics;
 
 struct TestTutorial final : Component, IGameplayTutorial {
     int Initialized = 0;

@@ -8,19 +8,13 @@
 #include "game/items/MoneyItem.h"
 #include "game/player/PlayerController.h"
 #include "game/sites/CheckoutSite.h"
+#include "support/TestServices.h"
 
 namespace {
 
 using ServiceSiteTest::MoneyPerBill;
 
-struct TestBuffs final : Component, IBuffManager {
-    Rx::Subject<BuffStateChange> Changes;
-    Rx::Observable<BuffStateChange> BuffStateObservable() const override {
-        return Changes.AsObservable();
-    }
-    void Initialize() override {}
-    void BeginWork() override {}
-};
+using TestBuffs = TestServices::Buffs;
 
 class CheckoutTest : public ServiceSiteTest::Scene {
 protected:

@@ -13,6 +13,7 @@
 #include "game/sites/CheckoutSite.h"
 #include "game/zoo/VisitorController.h"
 #include "game/zoo/ZooFixture.h"
+#include "support/TestServices.h"
 
 namespace ZooTest {
 namespace {
@@ -21,14 +22,7 @@ using Faunel::Visitor::VisitorController;
 using Faunel::Visitor::VisitorStateType;
 using Emote = ThoughtBubbleController::EmoteType;
 
-struct TestBuffs final : Component, IBuffManager {
-    Rx::Subject<BuffStateChange> Changes;
-    Rx::Observable<BuffStateChange> BuffStateObservable() const override {
-        return Changes.AsObservable();
-    }
-    void Initialize() override {}
-    void BeginWork() override {}
-};
+using TestBuffs = TestServices::Buffs;
 
 // The lion enclosure at the origin on a walkable floor, a checkout to its south-east and the
 // gate to its south-west; the lion stays fed for 40 s. One visitor record of each type; a visit

@@ -17,6 +17,7 @@
 #include "game/zoo/AnimalController.h"
 #include "game/zoo/AnimalStateMachine.h"
 #include "game/zoo/ZooSite.h"
+#include "support/TestServices.h"
 
 namespace ZooTest {
 
@@ -142,26 +143,6 @@ protected:
     std::vector<ProgressUnlockEntry> progress;
 };
 
-// Every analytics event the game sends, by name.
-class RecordingAnalytics final : public IAnalyticsService {
-public:
-    struct Event {
-        std::string Name;
-        std::vector<AnalyticsParameter> Parameters;
-    };
-    void CheckDependencies(std::function<void(int)> done) override { done(0); }
-    void LogEvent(std::string_view name,
-                  const std::vector<AnalyticsParameter>& parameters) override {
-        Events.push_back({std::string(name), parameters});
-    }
-    void SetUserProperty(std::string_view, std::string_view) override {}
-    void SetSessionTimeoutSeconds(int) override {}
-    int Count(std::string_view name) const {
-        int n = 0;
-        for (const Event& e : Events) n += e.Name == name ? 1 : 0;
-        return n;
-    }
-    std::vector<Event> Events;
-};
+using TestServices::RecordingAnalytics;
 
 }  // namespace ZooTest
