@@ -161,6 +161,12 @@ protected:
     std::optional<std::string> saved;
 };
 
+int64_t RealtimeSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec);
+}
+
 TEST_F(SystemClockZone, NowCarriesTheMachineOffsetAndTheUtcInstant) {
     struct Zone {
         const char* rule;
@@ -168,9 +174,11 @@ TEST_F(SystemClockZone, NowCarriesTheMachineOffsetAndTheUtcInstant) {
     };
     for (const Zone zone : {Zone{"IST-5:30", 330}, Zone{"EST+5", -300}, Zone{"UTC0", 0}}) {
         UseZone(zone.rule);
-        const int64_t before = int64_t(std::time(nullptr)) * Tps;
+        // Bounds read from the same clock: time() reads a coarse copy of it that can lag a tick
+        // behind, just past a second's turn.
+        const int64_t before = RealtimeSeconds() * Tps;
         const LocalDateTime now = SystemClock{}.Now();
-        const int64_t after = (int64_t(std::time(nullptr)) + 1) * Tps;
+        const int64_t after = (RealtimeSeconds() + 1) * Tps;
         EXPECT_EQ(now.offsetMinutes, zone.offsetMinutes) << zone.rule;
         EXPECT_GE(now.UtcTicks(), before) << zone.rule;
         EXPECT_LT(now.UtcTicks(), after) << zone.rule;
