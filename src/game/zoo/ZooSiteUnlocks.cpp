@@ -18,6 +18,9 @@
 #include "game/zoo/ZooSite.h"
 
 void ZooSite::CheckAnimalUnlockState(bool delayUpdate) {
+    // Every check replaces the one before: a delayed check still pending would otherwise put a
+    // second region next to the one shown now.
+    run->animalUnlockStateCheck.Set(Rx::Disposable());
     DisposeAnimalUnlockRegion();
     run->animalProgressUnlockSubscription.Dispose();
     const ZooSiteConfig* config = run->config;
@@ -54,6 +57,8 @@ void ZooSite::RunAnimalUnlockCheck() {
 }
 
 void ZooSite::SpawnAnimalUnlockRegion(const ProgressUnlockInfo& progressInfo) {
+    // One region at a time: the player must never pay into two.
+    DisposeAnimalUnlockRegion();
     const ZooSiteConfig* config = run->config;
     const int index = AnimalCount();
     if (index >= static_cast<int>(config->AnimalUnlockInfos.size())) {

@@ -148,6 +148,22 @@ TEST_F(Unlocks, AStolenAnimalIsOnSaleAgainAtOnceAndComesHomeWhenTheThiefIsCaught
     EXPECT_EQ(site->AnimalCount(), 3);
 }
 
+TEST_F(Unlocks, AThiefSoonAfterAnAnimalCameHomeLeavesOneRegionToPayInto) {
+    ZooSite* site = PlaceZoo(1);
+    ASSERT_TRUE(site->ReAddAnimal());
+    Seconds(1.0f);  // the next animal's offer is still on its way
+    const AnimalConfig* stolen = nullptr;
+    ASSERT_TRUE(site->RemoveAnimal(stolen));
+    Seconds(3.0f);
+    ::Transform* point = site->GetTransform()->Find("Working/AnimalUnlockRegionPoint");
+    int regions = 0;
+    for (::Transform* child : point->Children())
+        regions += child->GetGameObject()->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(regions, 1) << "the delayed offer is replaced, not added";
+    ASSERT_NE(PayRegion(*site), nullptr);
+    EXPECT_EQ(PayRegion(*site)->PriceInMoney(), 200);
+}
+
 TEST_F(Unlocks, TakingEveryAnimalLeavesNothingToSeeAndTheFirstOnSale) {
     ZooSite* site = PlaceZoo(1);
     bool latest = true;

@@ -161,9 +161,16 @@ TEST_F(Visits, AReservationOutlivingTheEnclosureIsHarmless) {
     Rx::Disposable watching = site->RegisterVisitorObservation();
     Object::Destroy(site->GetGameObject());
     Frames(1);
+    // An enclosure built after it, perhaps where it stood, keeps its own counts.
+    ZooSite* next = PlaceZoo(1);
+    ::Transform* nextPoint = nullptr;
+    Rx::Disposable nextReservation;
+    ASSERT_TRUE(next->ReserveVisitSlot(nextPoint, nextReservation));
+    Rx::Disposable nextWatching = next->RegisterVisitorObservation();
     reservation.Dispose();
     watching.Dispose();
-    SUCCEED();
+    EXPECT_EQ(next->VisitorCount(), 1);
+    EXPECT_EQ(next->ObservingVisitorCount(), 1);
 }
 
 TEST_F(Visits, WatchersAreCountedWhileTheirHandleLives) {
