@@ -90,6 +90,9 @@ void IdleState::BeginWander() {
     const int skip = count >= 2 ? Random::Range(0, count - 1) : 0;
     currentIdlePointIndex = (currentIdlePointIndex + skip + 1) % count;
     isMoving = true;
+    // A wander may come before the last one has ended; the old walk stops here, or the two
+    // would pull the animal between their points and the older could outlast the next state.
+    animal.StopCurrentMovement();
     animal.BeginMoveTo(points[static_cast<size_t>(currentIdlePointIndex)].Get(), [this] {
         isMoving = false;
         idleVariantTimer = Draw(config->IdleVariantDurationMinMax);

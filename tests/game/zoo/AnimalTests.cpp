@@ -217,5 +217,39 @@ TEST_P(Wander, GoesToAnotherPointEachTimeAndAlternatesBetweenTwo) {
 INSTANTIATE_TEST_SUITE_P(IdlePoints, Wander, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return std::to_string(info.param) + "Points"; });
 
+// Wanders that start before the last one ended, as with restless animals.
+class RestlessWander : public Enclosure {
+protected:
+    void ConfigureZoo() override {
+        for (AnimalConfig& animal : animals) {
+            animal.StaminaDuration = 3.0f;
+            animal.WanderIdleDurationMinMax = {0.4f, 0.4f};
+        }
+    }
+};
+
+TEST_F(RestlessWander, ANewWanderTakesOverAndTheAnimalEatsAtItsPoint) {
+    ZooSite* site = PlaceZoo(1);
+    AnimalController* lion = site->GetAnimal(0);
+    ::Transform* eatPoint = nullptr;
+    ::Transform* foodPoint = nullptr;
+    ASSERT_TRUE(site->GetEatPoint(0, eatPoint, foodPoint));
+    // Each meal is eaten where the animal stands at the end of its walk to the trough.
+    for (int meal = 0; meal < 12; ++meal) {
+        Feed(*site);
+        bool ate = false;
+        for (int frame = 0; frame < 60 * 15 && !ate; ++frame) {
+            app.Frame();
+            ate = site->FoodContainer()->Count() == 0;
+        }
+        ASSERT_TRUE(ate) << "meal " << meal;
+        const glm::vec3 at = lion->AnimalTransform()->Position();
+        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z),
+                                glm::vec2(eatPoint->Position().x, eatPoint->Position().z)),
+                  0.05f)
+            << "meal " << meal << ": an earlier wander still pulls the animal away";
+    }
+}
+
 }  // namespace
 }  // namespace ZooTest
