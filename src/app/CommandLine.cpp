@@ -40,7 +40,9 @@ Options:
   --seconds S         seconds of game time to run, then quit the normal way (saving)
   --seed N            seed of the random generator (default 1)
   --input-script FILE feed the joystick from lines "time_seconds horizontal vertical"
-  --autoplay          let a built-in player drive the joystick (not available yet)
+  --autoplay          let a built-in player drive the joystick from what is on screen:
+                      it follows the guide arrow, then keeps the zoo running and buys
+                      the cheapest offer it can afford (the same --seed, the same game)
   --report FILE|-     write a JSON report of the run at exit (- is standard output)
   --screenshot FILE   save a PNG of the window after --seconds, then quit
   --help              show this text

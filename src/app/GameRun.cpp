@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/UIEventSystem.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/flow/GameManager.h"
 #include "game/startup/GameHost.h"
 
@@ -105,10 +106,7 @@ int RunGame(const CommandLine& command) {
     if (command.seed) options.seed = *command.seed;
     Application app(options);
 
-    // Said plainly rather than ignored: the built-in player needs the guide and the sites it
-    // reads from the screen, which this build does not have yet.
-    if (command.autoplay)
-        Log::Warning("menagerie: --autoplay is not available yet; nothing drives the joystick");
+    if (command.autoplay) Input::AddSource(std::make_unique<AutoPlayer>(options.seed));
     if (!command.inputScript.empty()) {
         std::string scriptError;
         std::unique_ptr<ScriptedInputSource> script =

@@ -1,0 +1,139 @@
+#include "game/autoplay/ZooSight.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/items/Item.h"
+#include "game/items/ItemContainer.h"
+#include "game/items/PickupableItem.h"
+#include "game/persistence/GameplayData.h"
+#include "game/player/PlayerController.h"
+#include "game/regions/ActionInteractRegion.h"
+#include "game/regions/ItemContainerInteractRegion.h"
+#include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/TransformationSite.h"
+#include "game/sites/TrashBinSite.h"
+#include "game/tutorial/GuideManager.h"
+#include "game/world/GameplayInterfaces.h"
+#include "game/zoo/ZooSite.h"
+
+bool IsShown(const InteractRegion* region) {
+    const GameObject* object = region ? region->GetGameObject() : nullptr;
+    return object && object->ActiveInHierarchy();
+}
+
+void ReadHands(const PlayerController& keeper, ItemType& kind, int& count, int& capacity) {
+    kind = ItemType::Any;
+    count = 0;
+    capacity = 0;
+    const ItemContainer* hands = keeper.Hands();
+    if (!hands) return;
+    count = hands->Count();
+    capacity = hands->Capacity();
+    // Mixed hands read as Any: whatever they hold is of no single use.
+    for (int i = 0; i < count; ++i) {
+        Item* item = nullptr;
+        if (!hands->GetItemAt(i, item) || !item) continue;
+        if (i == 0) {
+            kind = item->Type();
+        } else if (item->Type() != kind) {
+            kind = ItemType::Any;
+            return;
+        }
+    }
+}
+
+namespace {
+
+void LookAtOffers(const World& world, ZooSight& sight) {
+    for (UnlockInteractRegion* region : world.FindObjectsOfType<UnlockInteractRegion>()) {
+        if (region->PriceInMoney() <= 0) continue;
+        sight.Offers.push_back(
+            {region, region->GetTransform()->Position(), region->PriceInMoney(), false});
+    }
+    for (ActionInteractRegion* region : world.FindObjectsOfType<ActionInteractRegion>())
+        sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});
+}
+
+void LookAtStocks(const World& world, ZooSight& sight) {
+    std::map<const ItemContainer*, ZooSight::StockRole> roles;
+    std::map<const ItemContainer*, int> animals;
+    std::map<const ItemContainer*, ItemType> makes;
+    for (TransformationSite* machine : world.FindObjectsOfType<TransformationSite>()) {
+        if (!machine->IsRegistered()) continue;
+        for (size_t i = 0; const ItemContainer* input = machine->InputContainer(i); ++i)
+            makes[input] = machine->ItemType();
+    }
+    for (ZooSite* zoo : world.FindObjectsOfType<ZooSite>()) {
+        if (!zoo->IsRegistered()) continue;
+        if (const ItemContainer* trough = zoo->FoodContainer()) {
+            roles[trough] = ZooSight::StockRole::Trough;
+            animals[trough] = zoo->AnimalCount();
+        }
+        if (const ItemContainer* poo = zoo->PooContainer()) roles[poo] = ZooSight::StockRole::Poo;
+    }
+    for (TrashBinSite* bin : world.FindObjectsOfType<TrashBinSite>())
+        if (const ItemContainer* trash = bin->TrashContainer())
+            roles[trash] = ZooSight::StockRole::Trash;
+
+    for (ItemContainerInteractRegion* region :
+         world.FindObjectsOfType<ItemContainerInteractRegion>()) {
+        ItemContainer* container = region->ItemContainer();
+        if (!container || !container->ContainerEnabled) continue;
+        ZooSight::Stock stock;
+        stock.Container = container;
+        stock.Position = region->GetTransform()->Position();
+        stock.Kind = container->ItemType;
+        stock.Count = container->Count();
+        stock.Capacity = container->Capacity();
+        if (auto it = roles.find(container); it != roles.end()) {
+            stock.Role = it->second;
+            if (auto a = animals.find(container); a != animals.end()) stock.Animals = a->second;
+        } else if (auto m = makes.find(container); m != makes.end()) {
+            stock.Role = ZooSight::StockRole::Intake;
+            stock.Makes = m->second;
+        } else if (container->ItemType == ItemType::Money) {
+            stock.Role = ZooSight::StockRole::MoneyPile;
+        } else if (container->Type == ContainerType::Source) {
+            stock.Role = ZooSight::StockRole::Supply;
+        } else if (container->Type == ContainerType::Sink) {
+            stock.Role = ZooSight::StockRole::Intake;
+        } else {
+            continue;
+        }
+        sight.Stocks.push_back(stock);
+    }
+}
+
+void LookAtLooseItems(const World& world, ZooSight& sight) {
+    for (PickupableItem* item : world.FindObjectsOfType<PickupableItem>())
+        if (item->IsPickupable())
+            sight.LooseItems.push_back({item, item->GetTransform()->Position(), item->Type()});
+}
+
+}  // namespace
+
+ZooSight ZooSight::Look(const World& world) {
+    ZooSight sight;
+    GameObject* keeperObject = world.FindWithTag("Player");
+    PlayerController* keeper =
+        keeperObject ? keeperObject->GetComponent<PlayerController>() : nullptr;
+    if (!keeper) return sight;
+    sight.Keeper = keeper;
+    sight.KeeperPosition = keeper->GetTransform()->Position();
+    ReadHands(*keeper, sight.Held, sight.HeldCount, sight.HandCapacity);
+    if (IGameplayManager* manager = IGameplayManager::Instance())
+        if (const Faunel::Data::GameplayData* data = manager->Data()) sight.Money = data->Money;
+    if (const GuideManager* guide = world.FindObjectOfType<GuideManager>())
+        if (const GameObject* arrow = guide->targetIndicatorObject.Get())
+            if (arrow->ActiveInHierarchy()) {
+                sight.Arrow = arrow->GetTransform()->Position();
+                sight.ArrowObject = const_cast<GameObject*>(arrow);
+            }
+    LookAtOffers(world, sight);
+    LookAtStocks(world, sight);
+    LookAtLooseItems(world, sight);
+    return sight;
+}

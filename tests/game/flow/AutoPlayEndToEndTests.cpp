@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/autoplay/AutoPlayer.h"
+#include "game/flow/ZoneRunFixture.h"
+#include "game/foundation/RunTally.h"
+#include "game/sites/CheckoutSite.h"
+#include "game/tutorial/GuideManager.h"
+#include "game/zoo/ZooSite.h"
+
+// The built-in player in the shipped carnivore zone, from a save after the tutorial: the lion
+// enclosure with one lion and the meat shelf bought, no money. It moves the keeper only through
+// the joystick, like the hand-played runs.
+namespace {
+
+class AutoPlay : public ZoneRun {
+protected:
+    std::string Save() const override {
+        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 8, "TutorialFinished": true,
+            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
+                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 1,
+                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 150},
+                "FoodContainerSlotCount": 3}},
+            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
+                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
+    }
+    void SetUp() override {
+        ZoneRun::SetUp();
+        if (HasFatalFailure()) return;
+        auto source = std::make_unique<AutoPlayer>(7u);
+        player = source.get();
+        Input::AddSource(std::move(source));
+    }
+    void TearDown() override {
+        Input::RemoveSource(player);
+        ZoneRun::TearDown();
+    }
+    ZooSite* Zoo(const char* name) {
+        ::Transform* root = Find(name);
+        return root ? root->GetGameObject()->GetComponent<ZooSite>() : nullptr;
+    }
+
+    AutoPlayer* player = nullptr;
+};
+
+TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
+    ZooSite* lions = Zoo("Lion Enclosure");
+    ZooSite* tigers = Zoo("Tiger Enclosure");
+    auto* checkout = dynamic_cast<CheckoutSite*>(manager->CheckoutSite());
+    ASSERT_NE(lions, nullptr);
+    ASSERT_NE(tigers, nullptr);
+    ASSERT_NE(checkout, nullptr);
+    ASSERT_EQ(lions->AnimalCount(), 1);
+    ASSERT_FALSE(tigers->IsRegistered());
+
+    // Nobody but the keeper takes bills off the till here, so every drop of the pile is the
+    // keeper collecting.
+    int collections = 0;
+    int pile = checkout->MoneyItemContainer()->Count();
+    double secondLionAt = -1.0, tigersAt = -1.0;
+    for (int frame = 0; frame < 5 * 60 * 60; ++frame) {
+        app.Frame();
+        const int now = checkout->MoneyItemContainer()->Count();
+        if (now < pile) ++collections;
+        pile = now;
+        if (secondLionAt < 0.0 && lions->AnimalCount() >= 2) secondLionAt = Time::Seconds();
+        if (tigersAt < 0.0 && tigers->IsRegistered()) tigersAt = Time::Seconds();
+    }
+    EXPECT_GE(RunTally::Get("visitorsPaid"), 1);
+    EXPECT_GT(collections, 0) << "the keeper collected the visitors' money at the till";
+    ASSERT_GT(secondLionAt, 0.0) << "money " << manager->Data()->Money;
+    ASSERT_GT(tigersAt, 0.0) << "money " << manager->Data()->Money;
+    EXPECT_LT(secondLionAt, tigersAt) << "the cheaper offer first";
+    EXPECT_EQ(player->WalksGivenUp(), 0);
+    for (const char* chore : {"feed", "clean", "collect money", "buy"})
+        EXPECT_GT(player->ChoresStarted().count(chore), 0u) << chore;
+}
+
+struct ArrowCase {
+    const char* name;
+    glm::vec3 point;
+};
+
+class ArrowFollowing : public AutoPlay, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(ArrowFollowing, TheKeeperWalksToWhereTheArrowShows) {
+    auto* guide = World::Current()->FindObjectOfType<GuideManager>();
+    ASSERT_NE(guide, nullptr);
+    GameObject* mark = GameObject::Create("Arrow Mark");
+    mark->GetTransform()->SetLocalPosition(GetParam().point);
+    guide->ShowTargetIndicator(mark->GetTransform());
+    const auto near = [&] {
+        const glm::vec3 at = keeper->GetTransform()->Position();
+        return glm::length(glm::vec2(at.x - GetParam().point.x, at.z - GetParam().point.z)) < 0.6f;
+    };
+    EXPECT_TRUE(WaitFor(near, 20.0f)) << "keeper at " << keeper->GetTransform()->Position().x
+                                      << ", " << keeper->GetTransform()->Position().z;
+    // It stays while the arrow shows there.
+    WaitFor([] { return false; }, 2.0f);
+    EXPECT_TRUE(near());
+    EXPECT_EQ(player->CurrentChore(), "follow the arrow");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ArrowFollowing,
+    ::testing::Values(ArrowCase{"OpenGround", {-3.0f, 0.0f, -4.0f}},
+                      // Behind the lion enclosure's fence as seen from the start.
+                      ArrowCase{"AcrossTheMap", {12.0f, 0.0f, 15.0f}}),
+    [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
+
+}  // namespace
