@@ -22,6 +22,7 @@ constexpr float SlowestPush = 0.35f;
 // A goal that moves (something wandering about) is planned for again this often.
 constexpr double MovingGoalReplan = 0.5;
 constexpr float DetourLength = 2.5f;
+constexpr float CloseEnough = 1.0f;
 constexpr double DetourSeconds = 0.6;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
@@ -78,6 +79,8 @@ void AutoPlayer::Decide(double now) {
     memory.Forget(now);
     plan = NextChore(sight, memory, now);
     ++started[plan.Name];
+    fprintf(stderr, "%8.2f %-18s at %6.1f %6.1f money %d held %d x%d\n", now, plan.Name.c_str(),
+            plan.Place.x, plan.Place.z, sight.Money, (int)sight.Held, sight.HeldCount);
     stepBegun = false;
 }
 
@@ -128,6 +131,11 @@ void AutoPlayer::Walk(double now, ChoreStep& step, InputState& state) {
         closest = distance;
         closestTime = now;
     } else if (now - closestTime >= StallSeconds) {
+        // Held up right by the goal (its middle lies off the walkable ground): as near as it gets.
+        if (distance <= CloseEnough) {
+            NextStep(now);
+            return;
+        }
         // Caught on something the way does not know about: a step aside, then a fresh way.
         if (detours >= DetoursBeforeGivingUp) {
             GiveUp(now);

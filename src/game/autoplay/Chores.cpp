@@ -222,26 +222,23 @@ bool Clean(const ZooSight& sight, const PlaceMemory& memory, double now, ChorePl
 }
 
 bool Feed(const ZooSight& sight, const PlaceMemory& memory, double now, ChorePlan& plan) {
-    // A trough that has run dry first; food already in hand tops up any trough that eats it.
+    // Food in hand tops up a trough that eats it; otherwise a trough that has run dry is filled.
+    const bool handFood = !sight.HandsEmpty() && SomeoneEats(sight, sight.Held);
     const Stock* trough = Nearest(sight, memory, now, [&](const Stock& s) {
-        return s.Role == Role::Trough && s.Animals > 0 && s.IsEmpty();
+        if (s.Role != Role::Trough || s.Animals == 0) return false;
+        return handFood ? s.Kind == sight.Held && !s.IsFull() : s.IsEmpty();
     });
-    if (!trough && !sight.HandsEmpty())
-        trough = Nearest(sight, memory, now, [&](const Stock& s) {
-            return s.Role == Role::Trough && s.Animals > 0 && !s.IsFull() && s.Kind == sight.Held;
-        });
     if (!trough) return false;
     const ItemType food = trough->Kind;
-    const bool holding = !sight.HandsEmpty() && sight.Held == food;
     const Stock* supply = nullptr;
-    if (!holding || !sight.HandsFull()) {
+    if (!handFood) {
         supply = Nearest(sight, memory, now, [food](const Stock& s) {
             return s.Role == Role::Supply && s.Kind == food && s.Count > 0;
         });
-        if (!supply && !holding) return false;
+        if (!supply) return false;
     }
     plan = {"feed", trough->Position, {}, 0.0f};
-    if (supply && !holding) {
+    if (supply) {
         if (HandsBlock(sight, food) && !EmptyHands(sight, memory, now, plan)) return false;
         TakeFrom(plan, *supply, sight.Keeper);
     }
@@ -333,12 +330,13 @@ ChorePlan NextChore(const ZooSight& sight, const PlaceMemory& memory, double now
     ChorePlan plan;
     if (Buy(sight, memory, now, plan)) return plan;
     if (CollectMoney(sight, memory, now, plan)) return plan;
+    // Food already in hand goes where it is eaten before the hands are wanted for poo.
+    const bool handFood = !sight.HandsEmpty() && SomeoneEats(sight, sight.Held);
+    if (handFood && Feed(sight, memory, now, plan)) return plan;
     if (Clean(sight, memory, now, plan)) return plan;
-    if (Feed(sight, memory, now, plan)) return plan;
+    if (!handFood && Feed(sight, memory, now, plan)) return plan;
     if (Gather(sight, memory, now, plan)) return plan;
     // What is left in the hands feeds nobody now, and would block the next chore.
-    if (!sight.HandsEmpty() && !SomeoneEats(sight, sight.Held) &&
-        ThrowAway(sight, memory, now, plan))
-        return plan;
+    if (!handFood && ThrowAway(sight, memory, now, plan)) return plan;
     return Wait(sight);
 }

@@ -52,8 +52,9 @@ private:
 };
 
 // The chores in the order a sensible player weighs them: follow the guide arrow; buy the
-// cheapest offer the money covers; collect the money at the till; clean an enclosure with poo;
-// fill an empty trough from a shelf or machine that has its food; gather raw food for a machine
+// cheapest offer the money covers; collect the money at the till; take food in hand to a trough
+// that eats it; clean an enclosure with poo; fill an empty trough from a shelf or machine that
+// has its food; gather raw food for a machine
 // whose food some animal eats; get rid of what is in the hands when it is of no use; and when
 // there is nothing to do, wait by the till. Returns the first chore that applies.
 ChorePlan NextChore(const ZooSight& sight, const PlaceMemory& memory, double now);

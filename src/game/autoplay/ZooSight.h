@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/config/ConfigEnums.h"
+#include "game/items/ItemContainer.h"
+#include "game/items/PickupableItem.h"
+#include "game/player/PlayerController.h"
+#include "game/regions/InteractRegion.h"
 
-class GameObject;
-class InteractRegion;
-class ItemContainer;
-class PickupableItem;
-class PlayerController;
 class World;
 
 // What a person playing sees on the screen at one moment, read from the scene's components and

@@ -102,11 +102,32 @@ TEST_P(ArrowFollowing, TheKeeperWalksToWhereTheArrowShows) {
     EXPECT_EQ(player->CurrentChore(), "follow the arrow");
 }
 
+TEST_F(AutoPlay, AnArrowThatCannotBeReachedIsLeftForOtherChoresAndTriedAgainLater) {
+    // Inside the lions' fence, which stops the keeper.
+    auto* guide = World::Current()->FindObjectOfType<GuideManager>();
+    ASSERT_NE(guide, nullptr);
+    GameObject* mark = GameObject::Create("Arrow Mark");
+    mark->GetTransform()->SetLocalPosition({21.0f, 0.0f, 8.0f});
+    guide->ShowTargetIndicator(mark->GetTransform());
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentChore() == "follow the arrow"; }, 2.0f));
+    ASSERT_TRUE(WaitFor([&] { return player->WalksGivenUp() == 1; }, 15.0f));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !player->CurrentChore().empty() && player->CurrentChore() != "follow the arrow";
+        },
+        2.0f))
+        << player->CurrentChore();
+    EXPECT_TRUE(WaitFor([&] { return player->CurrentChore() == "follow the arrow"; },
+                        AutoPlayer::GiveUpSeconds + 30.0f))
+        << "the arrow is tried again once the player has left it alone a while";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Points, ArrowFollowing,
     ::testing::Values(ArrowCase{"OpenGround", {-3.0f, 0.0f, -4.0f}},
-                      // Behind the lion enclosure's fence as seen from the start.
-                      ArrowCase{"AcrossTheMap", {12.0f, 0.0f, 15.0f}}),
+                      ArrowCase{"AcrossTheMap", {-8.5f, 0.0f, 14.0f}},
+                      // The straight line from the start crosses the lions' fence.
+                      ArrowCase{"AroundTheLionEnclosure", {28.0f, 0.0f, 8.0f}}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
 
 }  // namespace
