@@ -79,8 +79,6 @@ void AutoPlayer::Decide(double now) {
     memory.Forget(now);
     plan = NextChore(sight, memory, now);
     ++started[plan.Name];
-    fprintf(stderr, "%8.2f %-18s at %6.1f %6.1f money %d held %d x%d\n", now, plan.Name.c_str(),
-            plan.Place.x, plan.Place.z, sight.Money, (int)sight.Held, sight.HeldCount);
     stepBegun = false;
 }
 

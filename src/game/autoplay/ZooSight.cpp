@@ -1,6 +1,7 @@
 #include "game/autoplay/ZooSight.h"
 
 #include <map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,6 +14,8 @@
 #include "game/regions/ActionInteractRegion.h"
 #include "game/regions/ItemContainerInteractRegion.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/sites/ProductionSite.h"
+#include "game/sites/Site.h"
 #include "game/sites/TransformationSite.h"
 #include "game/sites/TrashBinSite.h"
 #include "game/tutorial/GuideManager.h"
@@ -57,26 +60,28 @@ void LookAtOffers(const World& world, ZooSight& sight) {
         sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});
 }
 
-void LookAtStocks(const World& world, ZooSight& sight) {
+// What the working sites are is read off the registry's list of them (the map a person has
+// in mind); scanning the whole scene for each kind would cost a scan per kind.
+void LookAtStocks(const World& world, const std::vector<Site*>& sites, ZooSight& sight) {
     std::map<const ItemContainer*, ZooSight::StockRole> roles;
     std::map<const ItemContainer*, int> animals;
     std::map<const ItemContainer*, ItemType> makes;
-    for (TransformationSite* machine : world.FindObjectsOfType<TransformationSite>()) {
-        if (!machine->IsRegistered()) continue;
-        for (size_t i = 0; const ItemContainer* input = machine->InputContainer(i); ++i)
-            makes[input] = machine->ItemType();
-    }
-    for (ZooSite* zoo : world.FindObjectsOfType<ZooSite>()) {
-        if (!zoo->IsRegistered()) continue;
-        if (const ItemContainer* trough = zoo->FoodContainer()) {
-            roles[trough] = ZooSight::StockRole::Trough;
-            animals[trough] = zoo->AnimalCount();
+    for (Site* site : sites) {
+        if (auto* zoo = dynamic_cast<ZooSite*>(site)) {
+            if (const ItemContainer* trough = zoo->FoodContainer()) {
+                roles[trough] = ZooSight::StockRole::Trough;
+                animals[trough] = zoo->AnimalCount();
+            }
+            if (const ItemContainer* poo = zoo->PooContainer())
+                roles[poo] = ZooSight::StockRole::Poo;
+        } else if (auto* bin = dynamic_cast<TrashBinSite*>(site)) {
+            if (const ItemContainer* trash = bin->TrashContainer())
+                roles[trash] = ZooSight::StockRole::Trash;
+        } else if (auto* machine = dynamic_cast<TransformationSite*>(site)) {
+            for (size_t i = 0; const ItemContainer* input = machine->InputContainer(i); ++i)
+                makes[input] = machine->ItemType();
         }
-        if (const ItemContainer* poo = zoo->PooContainer()) roles[poo] = ZooSight::StockRole::Poo;
     }
-    for (TrashBinSite* bin : world.FindObjectsOfType<TrashBinSite>())
-        if (const ItemContainer* trash = bin->TrashContainer())
-            roles[trash] = ZooSight::StockRole::Trash;
 
     for (ItemContainerInteractRegion* region :
          world.FindObjectsOfType<ItemContainerInteractRegion>()) {
@@ -107,33 +112,39 @@ void LookAtStocks(const World& world, ZooSight& sight) {
     }
 }
 
-void LookAtLooseItems(const World& world, ZooSight& sight) {
-    for (PickupableItem* item : world.FindObjectsOfType<PickupableItem>())
-        if (item->IsPickupable())
-            sight.LooseItems.push_back({item, item->GetTransform()->Position(), item->Type()});
+// Loose goods lie in the plots and runs that grow them.
+void LookAtLooseItems(const std::vector<Site*>& sites, ZooSight& sight) {
+    std::vector<PickupableItem*> items;
+    for (Site* site : sites) {
+        if (!dynamic_cast<ProductionSite*>(site)) continue;
+        items.clear();
+        site->GetGameObject()->GetComponentsInChildren(items);
+        for (PickupableItem* item : items)
+            if (item->IsPickupable())
+                sight.LooseItems.push_back({item, item->GetTransform()->Position(), item->Type()});
+    }
 }
 
 }  // namespace
 
 ZooSight ZooSight::Look(const World& world) {
     ZooSight sight;
-    GameObject* keeperObject = world.FindWithTag("Player");
-    PlayerController* keeper =
-        keeperObject ? keeperObject->GetComponent<PlayerController>() : nullptr;
+    IGameplayManager* manager = IGameplayManager::Instance();
+    auto* keeper = manager ? dynamic_cast<PlayerController*>(manager->Player()) : nullptr;
     if (!keeper) return sight;
     sight.Keeper = keeper;
     sight.KeeperPosition = keeper->GetTransform()->Position();
     ReadHands(*keeper, sight.Held, sight.HeldCount, sight.HandCapacity);
-    if (IGameplayManager* manager = IGameplayManager::Instance())
-        if (const Faunel::Data::GameplayData* data = manager->Data()) sight.Money = data->Money;
-    if (const GuideManager* guide = world.FindObjectOfType<GuideManager>())
-        if (const GameObject* arrow = guide->targetIndicatorObject.Get())
+    if (const Faunel::Data::GameplayData* data = manager->Data()) sight.Money = data->Money;
+    if (const auto* guide = dynamic_cast<const GuideManager*>(manager->GuideManager()))
+        if (GameObject* arrow = guide->targetIndicatorObject.Get())
             if (arrow->ActiveInHierarchy()) {
                 sight.Arrow = arrow->GetTransform()->Position();
-                sight.ArrowObject = const_cast<GameObject*>(arrow);
+                sight.ArrowObject = arrow;
             }
+    const std::vector<Site*> sites = manager->Sites();
     LookAtOffers(world, sight);
-    LookAtStocks(world, sight);
-    LookAtLooseItems(world, sight);
+    LookAtStocks(world, sites, sight);
+    LookAtLooseItems(sites, sight);
     return sight;
 }
