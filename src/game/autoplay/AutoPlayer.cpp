@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavSurface.h"
 #include "game/player/PlayerController.h"
 
@@ -57,10 +58,21 @@ void AutoPlayer::Sample(double gameTime, InputState& state) {
         way.clear();
         nextWayPlan = gameTime;
     }
-    if (step.Type == ChoreStep::Kind::Walk)
-        Walk(gameTime, step, state);
-    else
+    if (step.Type == ChoreStep::Kind::Stand) {
         Stand(gameTime, step);
+        return;
+    }
+    // The stick is the game's to take away (it hides or drops it, or moves the keeper itself).
+    // Meanwhile the thumb comes off, as it must for a dropped stick to work again, and the walk
+    // begins afresh afterwards rather than counting the wait as being stuck.
+    const InputSystem* input = InputSystem::Current();
+    const PlayerController* player = keeper.Get();
+    if ((input && (!input->IsJoystickVisible() || input->IsJoystickReleased())) ||
+        (player && player->IsGameControlled)) {
+        stepBegun = false;
+        return;
+    }
+    Walk(gameTime, step, state);
 }
 
 void AutoPlayer::Decide(double now) {

@@ -29,11 +29,11 @@ protected:
         ZoneRun::SetUp();
         if (HasFatalFailure()) return;
         auto source = std::make_unique<AutoPlayer>(7u);
-        player = source.get();
+        autoPlayer = source.get();
         Input::AddSource(std::move(source));
     }
     void TearDown() override {
-        Input::RemoveSource(player);
+        Input::RemoveSource(autoPlayer);
         ZoneRun::TearDown();
     }
     ZooSite* Zoo(const char* name) {
@@ -41,7 +41,7 @@ protected:
         return root ? root->GetGameObject()->GetComponent<ZooSite>() : nullptr;
     }
 
-    AutoPlayer* player = nullptr;
+    AutoPlayer* autoPlayer = nullptr;
 };
 
 TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
@@ -72,9 +72,9 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
     ASSERT_GT(secondLionAt, 0.0) << "money " << manager->Data()->Money;
     ASSERT_GT(tigersAt, 0.0) << "money " << manager->Data()->Money;
     EXPECT_LT(secondLionAt, tigersAt) << "the cheaper offer first";
-    EXPECT_EQ(player->WalksGivenUp(), 0);
+    EXPECT_EQ(autoPlayer->WalksGivenUp(), 0);
     for (const char* chore : {"feed", "clean", "collect money", "buy"})
-        EXPECT_GT(player->ChoresStarted().count(chore), 0u) << chore;
+        EXPECT_GT(autoPlayer->ChoresStarted().count(chore), 0u) << chore;
 }
 
 struct ArrowCase {
@@ -99,7 +99,7 @@ TEST_P(ArrowFollowing, TheKeeperWalksToWhereTheArrowShows) {
     // It stays while the arrow shows there.
     WaitFor([] { return false; }, 2.0f);
     EXPECT_TRUE(near());
-    EXPECT_EQ(player->CurrentChore(), "follow the arrow");
+    EXPECT_EQ(autoPlayer->CurrentChore(), "follow the arrow");
 }
 
 TEST_F(AutoPlay, AnArrowThatCannotBeReachedIsLeftForOtherChoresAndTriedAgainLater) {
@@ -109,17 +109,47 @@ TEST_F(AutoPlay, AnArrowThatCannotBeReachedIsLeftForOtherChoresAndTriedAgainLate
     GameObject* mark = GameObject::Create("Arrow Mark");
     mark->GetTransform()->SetLocalPosition({21.0f, 0.0f, 8.0f});
     guide->ShowTargetIndicator(mark->GetTransform());
-    ASSERT_TRUE(WaitFor([&] { return player->CurrentChore() == "follow the arrow"; }, 2.0f));
-    ASSERT_TRUE(WaitFor([&] { return player->WalksGivenUp() == 1; }, 15.0f));
+    ASSERT_TRUE(WaitFor([&] { return autoPlayer->CurrentChore() == "follow the arrow"; }, 2.0f));
+    ASSERT_TRUE(WaitFor([&] { return autoPlayer->WalksGivenUp() == 1; }, 15.0f));
     EXPECT_TRUE(WaitFor(
         [&] {
-            return !player->CurrentChore().empty() && player->CurrentChore() != "follow the arrow";
+            return !autoPlayer->CurrentChore().empty() &&
+                   autoPlayer->CurrentChore() != "follow the arrow";
         },
         2.0f))
-        << player->CurrentChore();
-    EXPECT_TRUE(WaitFor([&] { return player->CurrentChore() == "follow the arrow"; },
+        << autoPlayer->CurrentChore();
+    EXPECT_TRUE(WaitFor([&] { return autoPlayer->CurrentChore() == "follow the arrow"; },
                         AutoPlayer::GiveUpSeconds + 30.0f))
         << "the arrow is tried again once the player has left it alone a while";
+}
+
+// The game takes the stick away now and then (a zone change, the fishing stand): it drops the
+// stick and hides it, or holds the keeper itself. A person lifts the thumb, waits, and walks on.
+TEST_F(AutoPlay, AStickTakenAwayMidWalkIsLetGoAndWorkedAgain) {
+    auto* guide = World::Current()->FindObjectOfType<GuideManager>();
+    ASSERT_NE(guide, nullptr);
+    GameObject* mark = GameObject::Create("Arrow Mark");
+    const glm::vec3 point{-8.5f, 0.0f, 14.0f};
+    mark->GetTransform()->SetLocalPosition(point);
+    guide->ShowTargetIndicator(mark->GetTransform());
+    const auto near = [&] {
+        const glm::vec3 at = keeper->GetTransform()->Position();
+        return glm::length(glm::vec2(at.x - point.x, at.z - point.z)) < 0.6f;
+    };
+    WaitFor([] { return false; }, 0.5f);
+    ASSERT_EQ(autoPlayer->CurrentChore(), "follow the arrow");
+
+    Input::ReleaseJoystick();
+    Input::SetJoystickVisible(false);
+    WaitFor([] { return false; }, 3.0f);
+    Input::SetJoystickVisible(true);
+    ZoneRun::player->IsGameControlled = true;
+    WaitFor([] { return false; }, 5.0f);
+    ZoneRun::player->IsGameControlled = false;
+
+    EXPECT_TRUE(WaitFor(near, 15.0f)) << "keeper at " << keeper->GetTransform()->Position().x
+                                      << ", " << keeper->GetTransform()->Position().z;
+    EXPECT_EQ(autoPlayer->WalksGivenUp(), 0) << "waiting for the stick is not being stuck";
 }
 
 INSTANTIATE_TEST_SUITE_P(
