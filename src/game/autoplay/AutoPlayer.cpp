@@ -82,6 +82,8 @@ void AutoPlayer::Decide(double now) {
         return;
     }
     const ZooSight sight = ZooSight::Look(*world);
+    // Another scene (another zone): the places given up on were somewhere else.
+    if (sight.Keeper.Get() != keeper.Get()) memory = {};
     keeper = sight.Keeper;
     if (!keeper.Get()) {
         plan = {};

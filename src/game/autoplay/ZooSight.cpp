@@ -27,6 +27,9 @@ bool IsShown(const InteractRegion* region) {
     return object && object->ActiveInHierarchy();
 }
 
+namespace {
+
+// What the keeper holds: the kind of its items (Any when they are mixed) and how many.
 void ReadHands(const PlayerController& keeper, ItemType& kind, int& count, int& capacity) {
     kind = ItemType::Any;
     count = 0;
@@ -47,8 +50,6 @@ void ReadHands(const PlayerController& keeper, ItemType& kind, int& count, int& 
         }
     }
 }
-
-namespace {
 
 void LookAtOffers(const World& world, ZooSight& sight) {
     for (UnlockInteractRegion* region : world.FindObjectsOfType<UnlockInteractRegion>()) {

@@ -68,7 +68,5 @@ struct ZooSight {
     bool HandsFull() const { return HandCapacity > 0 && HeldCount >= HandCapacity; }
 };
 
-// What the keeper holds: the kind of its items (Any when they are mixed) and how many.
-void ReadHands(const PlayerController& keeper, ItemType& kind, int& count, int& capacity);
 // Whether a region is on screen (its object switched on and not going away).
 bool IsShown(const InteractRegion* region);

@@ -6,6 +6,7 @@
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
 #include "game/sites/CheckoutSite.h"
+#include "game/sites/TransformationSite.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/zoo/ZooSite.h"
 
@@ -58,23 +59,70 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
     // keeper collecting.
     int collections = 0;
     int pile = checkout->MoneyItemContainer()->Count();
+    // Likewise only the keeper puts the chickens it catches into the grill.
+    auto* grill = Find("Grill")->GetGameObject()->GetComponent<TransformationSite>();
+    ASSERT_NE(grill, nullptr);
+    int grilled = 0, intake = 0;
     double secondLionAt = -1.0, tigersAt = -1.0;
     for (int frame = 0; frame < 5 * 60 * 60; ++frame) {
         app.Frame();
         const int now = checkout->MoneyItemContainer()->Count();
         if (now < pile) ++collections;
         pile = now;
+        const ItemContainer* input = grill->InputContainer(0);
+        const int in = input ? input->Count() : 0;
+        if (in > intake) grilled += in - intake;
+        intake = in;
         if (secondLionAt < 0.0 && lions->AnimalCount() >= 2) secondLionAt = Time::Seconds();
         if (tigersAt < 0.0 && tigers->IsRegistered()) tigersAt = Time::Seconds();
     }
     EXPECT_GE(RunTally::Get("visitorsPaid"), 1);
     EXPECT_GT(collections, 0) << "the keeper collected the visitors' money at the till";
+    EXPECT_GT(grilled, 0) << "the keeper caught chickens for the grill";
     ASSERT_GT(secondLionAt, 0.0) << "money " << manager->Data()->Money;
     ASSERT_GT(tigersAt, 0.0) << "money " << manager->Data()->Money;
     EXPECT_LT(secondLionAt, tigersAt) << "the cheaper offer first";
     EXPECT_EQ(autoPlayer->WalksGivenUp(), 0);
-    for (const char* chore : {"feed", "clean", "collect money", "buy"})
+    for (const char* chore : {"feed", "clean", "collect money", "buy", "gather", "take an offer"})
         EXPECT_GT(autoPlayer->ChoresStarted().count(chore), 0u) << chore;
+}
+
+// What the player sees of the zone from the save: the two things on sale with their prices, and
+// each place goods are exchanged at, with what it holds and what it is for.
+TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
+    using Role = ZooSight::StockRole;
+    const ZooSight sight = ZooSight::Look(*World::Current());
+    ASSERT_NE(sight.Keeper.Get(), nullptr);
+    EXPECT_EQ(sight.Money, 0);
+    EXPECT_TRUE(sight.HandsEmpty());
+    EXPECT_EQ(sight.HandCapacity, 3);
+    EXPECT_FALSE(sight.Arrow.has_value());
+
+    std::vector<std::pair<int, bool>> offers;
+    for (const ZooSight::Offer& offer : sight.Offers)
+        offers.emplace_back(offer.Price, offer.IsHold);
+    std::sort(offers.begin(), offers.end());
+    EXPECT_EQ(offers, (std::vector<std::pair<int, bool>>{{100, false}, {150, false}}))
+        << "the chicken run and the second lion";
+
+    struct Seen {
+        Role role;
+        ItemType kind;
+        int capacity, animals;
+        bool operator==(const Seen&) const = default;
+        bool operator<(const Seen& o) const { return role < o.role; }
+    };
+    std::vector<Seen> stocks;
+    for (const ZooSight::Stock& stock : sight.Stocks) {
+        EXPECT_EQ(stock.Count, 0);
+        stocks.push_back({stock.Role, stock.Kind, stock.Capacity, stock.Animals});
+    }
+    std::sort(stocks.begin(), stocks.end());
+    EXPECT_EQ(stocks, (std::vector<Seen>{{Role::MoneyPile, ItemType::Money, 120, 0},
+                                         {Role::Poo, ItemType::Poo, 8, 0},
+                                         {Role::Trash, ItemType::Any, 20, 0},
+                                         {Role::Trough, ItemType::RedMeat, 3, 1},
+                                         {Role::Supply, ItemType::RedMeat, 12, 0}}));
 }
 
 struct ArrowCase {
