@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -127,5 +129,30 @@ void BM_AutoplayLook(benchmark::State& state) {
     Log::SetQuiet(false);
 }
 BENCHMARK(BM_AutoplayLook)->Arg(1)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The way across the zone the player asks the ground for at the start of a walk: from the till
+// around the lions' fence to its far side.
+void BM_AutoplayWayAcross(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Run run;
+    std::string error;
+    if (!run.Open(1.0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const NavSurface* ground = NavSurface::Find();
+    if (!ground) {
+        state.SkipWithError("no walkable ground");
+        return;
+    }
+    std::vector<glm::vec3> corners;
+    for (auto _ : state) {
+        ground->FindPath({7.8f, 0.0f, -11.0f}, {28.0f, 0.0f, 8.0f}, corners);
+        benchmark::DoNotOptimize(corners.data());
+    }
+    state.counters["corners"] = static_cast<double>(corners.size());
+    Log::SetQuiet(false);
+}
+BENCHMARK(BM_AutoplayWayAcross)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
