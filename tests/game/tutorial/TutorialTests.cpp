@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/flow/ZoneRunFixture.h"
+#include "game/foundation/RunTally.h"
 #include "game/sites/CheckoutSite.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/tutorial/TutorialManager.h"
@@ -81,6 +82,13 @@ TEST_F(NewGame, PaysTheFirstMoneyAndShowsTheLionEnclosureASecondAndAHalfIn) {
     }
     ASSERT_TRUE(WaitFor([&] { return Level() == 3; }, 15.0f));
     EXPECT_EQ(manager->Data()->Money, 0) << "the enclosure took 20 and the lion 10";
+    // Each purchase is in the run's list of unlocks, with its identifier and when it happened.
+    const std::vector<RunTally::Unlock>& unlocks = RunTally::Unlocks();
+    ASSERT_EQ(unlocks.size(), 2u);
+    EXPECT_EQ(unlocks[0].Id, "Carnivore.LionZoo");
+    EXPECT_EQ(unlocks[1].Id, "Carnivore.LionZoo.Animal1");
+    EXPECT_GT(unlocks[0].Second, 1.0);
+    EXPECT_GE(unlocks[1].Second, unlocks[0].Second);
     EXPECT_EQ(Visitors(), 1) << "the first visitor comes";
 }
 
