@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/routine/RoutineRunner.h"
 #include "game/config/GameplayConfig.h"
+#include "game/foundation/RunTally.h"
 #include "game/items/ItemContainer.h"
 #include "game/persistence/GameplayData.h"
 #include "game/player/PlayerController.h"
@@ -154,7 +156,10 @@ void TutorialManager::SetUpPooLevel() {
 
 void TutorialManager::Finish() {
     Faunel::Data::GameplayData* data = run->gameplayManager->Data();
-    if (!data->TutorialFinished) data->FinishTutorial();
+    if (!data->TutorialFinished) {
+        data->FinishTutorial();
+        RunTally::Add("tutorialFinishedSecond", static_cast<int64_t>(Time::Seconds()));
+    }
     HideTutorial();
     run->currentSubscriptions.Dispose();
     run->subscriptions.Dispose();

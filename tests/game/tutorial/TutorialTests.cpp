@@ -160,6 +160,7 @@ TEST_F(AtLevel6, TheTruckComesThenThrowingThePooAwayEndsTheTutorial) {
     ASSERT_TRUE(WalkTo(Find("Trash Bin/Working/ItemRegion")->Position(), 30.0f));
     ASSERT_TRUE(WaitFor([&] { return manager->Data()->TutorialFinished; }, 10.0f));
     EXPECT_EQ(Level(), 8);
+    EXPECT_GT(RunTally::Get("tutorialFinishedSecond"), 1) << "the run report says when";
     EXPECT_FALSE(ArrowShown());
     app.Frame();
     EXPECT_TRUE(World::Current()->FindObjectsOfType<TutorialManager>().empty())
