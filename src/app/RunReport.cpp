@@ -48,12 +48,16 @@ void AddGameplay(nlohmann::json& report) {
     report["animals"] = animals;
 }
 
-// The counts the game kept as things happened; the visitor counts are always there, 0 in a run
-// without visitors.
+// The counts the game kept as things happened (the visitor counts always there, 0 in a run without
+// visitors) and every unlock in order with its game second.
 void AddTally(nlohmann::json& report) {
     for (const char* key : {"visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout"})
         report[key] = RunTally::Get(key);
     for (const auto& [key, count] : RunTally::All()) report[key] = count;
+    nlohmann::json unlocks = nlohmann::json::array();
+    for (const RunTally::Unlock& unlock : RunTally::Unlocks())
+        unlocks.push_back({{"id", unlock.Id}, {"second", unlock.Second}});
+    report["unlocks"] = std::move(unlocks);
 }
 
 // What the last frame showed, in screen points (pixels from the bottom-left): where the player

@@ -37,6 +37,9 @@ TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
     ASSERT_TRUE(r.contains("frameMicros") && r["frameMicros"].is_object()) << r.dump();
     for (const char* key : {"mean", "p99", "max"})
         EXPECT_TRUE(r["frameMicros"][key].is_number()) << key;
+    ASSERT_TRUE(r.contains("unlocks") && r["unlocks"].is_array()) << r.dump();
+    for (const nlohmann::json& unlock : r["unlocks"])
+        EXPECT_TRUE(unlock["id"].is_string() && unlock["second"].is_number()) << unlock.dump();
     EXPECT_NEAR(r["seconds"].get<double>(), 3.0, 1.0 / 60.0);
     EXPECT_EQ(r["frames"], 180);
     EXPECT_EQ(r["zone"], 0);

@@ -15,3 +15,13 @@ void ConfigManager::Assign(std::shared_ptr<ConfigDatabase> loaded) {
     Game = database->Game;
     Audio = database->Audio;
 }
+
+std::string ConfigManager::NameOf(const UniqueGuidRef& identifier) {
+    const ConfigManager* configs = Instance();
+    const ConfigDatabase* database = configs ? configs->Database() : nullptr;
+    if (database)
+        if (std::string_view name = database->Identifiers.NameOf(identifier.Key()); !name.empty())
+            return std::string(name);
+    if (!identifier.FriendlyName.empty()) return identifier.FriendlyName;
+    return std::to_string(identifier.Key());
+}

@@ -25,6 +25,8 @@ public:
     // nullptr until something is loaded or assigned.
     ConfigDatabase* Database() const { return database.get(); }
     GameplayConfig* Gameplay() const { return database ? &database->Gameplay : nullptr; }
+    // The name an identifier has in the loaded table; its number when it has none.
+    static std::string NameOf(const UniqueGuidRef& identifier);
 
 private:
     std::shared_ptr<ConfigDatabase> database;

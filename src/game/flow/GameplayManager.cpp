@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavSurface.h"
@@ -15,6 +16,7 @@
 #include "game/flow/IncomeCalculator.h"
 #include "game/flow/ThiefSchedule.h"
 #include "game/flow/VisitorSchedule.h"
+#include "game/foundation/RunTally.h"
 #include "game/foundation/Utils.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"
@@ -336,6 +338,7 @@ void GameplayManager::RegisterSite(Site* site, bool atRuntime) {
     if (kind.Has(SiteRole::FishingSpot)) WatchFishingSite(site);
 
     if (!atRuntime) return;
+    RunTally::AddUnlock(site->IdentifierName(), Time::Seconds());
     UpdateWalkgrid();
     if (kind.Has(SiteRole::Enclosure)) LogZooSiteUnlocked(site);
 }

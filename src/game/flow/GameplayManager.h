@@ -120,8 +120,7 @@ public:
     // template; without a working food source there is nothing to deliver and no truck comes.
     GameObject* SpawnDeliveryTruck() override;
 
-    // One visitor of a weighted kind at the gate; null when none could come.
-    GameObject* SpawnVisitor();
+    GameObject* SpawnVisitor() override;
     // Up to `visitorCount` visitors at once, no more than the enclosures have room for; how many
     // came.
     int TrySpawnGroupOfVisitors(int visitorCount);

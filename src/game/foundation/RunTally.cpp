@@ -4,11 +4,18 @@
 
 namespace {
 
-RunTally::Counts& Storage() {
-    static RunTally::Counts counts;
+struct Tally {
+    RunTally::Counts counts;
+    std::vector<RunTally::Unlock> unlocks;
+};
+
+Tally& Kept() {
+    static Tally tally;
     SingletonDetail::RegisterReset<&RunTally::Reset>();
-    return counts;
+    return tally;
 }
+
+RunTally::Counts& Storage() { return Kept().counts; }
 
 }  // namespace
 
@@ -27,4 +34,13 @@ int64_t RunTally::Get(std::string_view key) {
 
 const RunTally::Counts& RunTally::All() { return Storage(); }
 
-void RunTally::Reset() { Storage().clear(); }
+void RunTally::AddUnlock(std::string id, double second) {
+    Kept().unlocks.push_back({std::move(id), second});
+}
+
+const std::vector<RunTally::Unlock>& RunTally::Unlocks() { return Kept().unlocks; }
+
+void RunTally::Reset() {
+    Kept().counts.clear();
+    Kept().unlocks.clear();
+}

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/rx/Timers.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/GameplayConfig.h"
+#include "game/foundation/RunTally.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/PurchaseInfo.h"
 #include "game/persistence/UpgradeStateExtensions.h"
@@ -148,7 +151,12 @@ bool GameplayData::IsZoneUnlocked(int zoneIndex) const {
 
 void GameplayData::MarkZoneAsUnlocked(int zoneIndex) {
     if (!CheckZoneIndex(zoneIndex, "MarkZoneAsUnlocked")) return;
+    if (zoneUnlockStateBitSet.IsSet(zoneIndex)) return;
     zoneUnlockStateBitSet.SetBit(zoneIndex);
+    if (gameplayConfig && zoneIndex < static_cast<int>(gameplayConfig->ZoneConfigs.size()))
+        RunTally::AddUnlock(
+            ConfigManager::NameOf(gameplayConfig->ZoneConfigs[static_cast<size_t>(zoneIndex)].ID),
+            Time::Seconds());
 }
 
 int GameplayData::GetHighestUnlockedZoneIndex() const {

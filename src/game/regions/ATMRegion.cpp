@@ -52,6 +52,12 @@ Rx::Observable<Rx::Unit> ATMRegion::PlayerTriggerObservable() const {
     return Rx::Observable<Rx::Unit>::Empty();
 }
 
+Rx::Observable<bool> ATMRegion::InteractingObservable() const {
+    if (const ActionInteractRegion* region = actionInteractRegion.Get())
+        return region->InteractingObservable();
+    return Rx::Observable<bool>::Empty();
+}
+
 void ATMRegion::Awake() {
     IGameplayManager* manager = IGameplayManager::Instance();
     const GameplayConfig* config = manager ? manager->Config() : nullptr;

@@ -48,6 +48,8 @@ public:
     ::Transform* TargetIndicatorShowPoint();
     // The hold ring completed (the tutorial waits on it).
     Rx::Observable<Rx::Unit> PlayerTriggerObservable() const;
+    // Someone stepped on (true) or off (false) the hold ring.
+    Rx::Observable<bool> InteractingObservable() const;
     OfferState State() const { return atm->state; }
     int MoneyAmount() const { return atm->moneyAmount; }
 

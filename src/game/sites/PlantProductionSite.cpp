@@ -1,7 +1,9 @@
 #include "game/sites/PlantProductionSite.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/routine/RoutineRunner.h"
+#include "game/foundation/RunTally.h"
 #include "game/items/PickupableItem.h"
 #include "game/regions/UnlockInteractRegion.h"
 #include "game/sites/PolymorphPlant.h"
@@ -184,6 +186,8 @@ void PlantProductionSite::OnSlotUnlocked() {
     Faunel::Data::GrassProductionSiteStateData* state = PlotState();
     if (!state) return;
     state->SlotCount += 1;
+    RunTally::AddUnlock(IdentifierName() + ".Slot" + std::to_string(state->SlotCount),
+                        Time::Seconds());
     UpdateStateData();
     if (IGameplayManager* manager = IGameplayManager::Instance()) manager->SaveData();
     StartGrowth(state->SlotCount - 1);

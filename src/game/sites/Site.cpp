@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/GameplayConfig.h"
 #include "game/config/SiteConfigs.h"
 #include "game/persistence/GameplayData.h"
@@ -243,4 +244,9 @@ void Site::OnDestroy() {
     run->unlockStateSubscription.Dispose();
     run->progressUnlockSubscription.Dispose();
     Tweens::Kill(this);
+}
+
+std::string Site::IdentifierName() const {
+    if (const UniqueGuidRef* id = ID()) return ConfigManager::NameOf(*id);
+    return GetGameObject()->Name();
 }

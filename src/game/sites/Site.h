@@ -42,6 +42,8 @@ public:
 
     // The identifier; null for a site placed without one.
     const UniqueGuidRef* ID() const { return identifier.Get(); }
+    // The identifier's name in the configuration, or the object's name for a site without one.
+    std::string IdentifierName() const;
     bool IsRegistered() const { return run->isRegistered; }
     bool IsUnlockable() const { return unlockable; }
     const ProgressUnlockInfo& GetProgressUnlockInfo() const { return run->progressUnlockInfo; }

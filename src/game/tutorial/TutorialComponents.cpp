@@ -5,5 +5,6 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/camera/VirtualFocusCamera.h"
 #include "game/tutorial/GuideManager.h"
+#include "game/tutorial/TutorialManager.h"
 
-void RegisterTutorialComponents() { ComponentRegistry::Register<GuideManager>(); }
+void RegisterTutorialComponents() { ComponentRegistry::Register<GuideManager, TutorialManager>(); }

@@ -247,6 +247,8 @@ public:
 
     // Sends one truck along the route when some food source works; the new truck, else null.
     virtual GameObject* SpawnDeliveryTruck() = 0;
+    // One visitor of a weighted kind at the gate; null when none could come.
+    virtual GameObject* SpawnVisitor() = 0;
     // Hires over the zone's working staff rooms.
     virtual int GetStaffCount() const = 0;
     // What the ATM pays now: 50 until the tutorial is done, then the zone's multiplier times a

@@ -4,8 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/rx/Timers.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/GameplayConfig.h"
+#include "game/foundation/RunTally.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/SiteStateData.h"
 #include "game/regions/ActionInteractRegion.h"
@@ -163,6 +166,12 @@ void ZooSite::DisposeAnimalUnlockRegion() {
 }
 
 void ZooSite::OnAnimalUnlocked(const ProgressUnlockInfo& progressInfo) {
+    const size_t index = static_cast<size_t>(AnimalCount());
+    const ZooSiteConfig* config = run->config;
+    RunTally::AddUnlock(config && index < config->AnimalProgressUnlockIDs.size()
+                            ? ConfigManager::NameOf(config->AnimalProgressUnlockIDs[index])
+                            : IdentifierName() + ".Animal" + std::to_string(index + 1),
+                        Time::Seconds());
     AddAnimalAtRuntime();
     if (!progressInfo.CanUpdateProgress) return;
     if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Data())
@@ -211,6 +220,8 @@ void ZooSite::OnFoodContainerSlotRewarded() {
         region->Hide();
     }
     state->FoodContainerSlotCount += 1;
+    RunTally::AddUnlock(IdentifierName() + ".Slot" + std::to_string(state->FoodContainerSlotCount),
+                        Time::Seconds());
     SaveGame();
     if (ItemContainer* trough = foodContainer.Get())
         trough->SetCapacity(state->FoodContainerSlotCount, true);

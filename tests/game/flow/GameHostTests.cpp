@@ -132,7 +132,9 @@ TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
     EXPECT_EQ(doc["_version"], 1);
     EXPECT_EQ(doc["staffGroupDataList"].size(), 3u);
     EXPECT_EQ(doc["zoneUnlockStateBitSet"]["set"], 1);
-    EXPECT_EQ(doc["UnlockProgressLevel"], 0);
+    // The tutorial's first step pays the first money and moves on at once.
+    EXPECT_EQ(doc["UnlockProgressLevel"], 1);
+    EXPECT_EQ(doc["Money"], 30);
     std::ifstream configFile(std::filesystem::path(SourceDir()) / "data/config/gameplay.json");
     const json config = json::parse(configFile, nullptr, true, true);
     // The countdown ticks in game time; two seconds have passed since the timer was set.

@@ -66,7 +66,7 @@ TEST_F(MoneyLoop, VisitorsPayForTheFedLionAndTheKeeperBuysTheNextOneWithTheirMon
     ASSERT_NE(lions, nullptr);
     ASSERT_NE(checkout, nullptr);
     ASSERT_EQ(lions->AnimalCount(), 1);
-    ::Transform* till = checkout->GetTransform()->Find("Working/MoneyRegion");
+    ::Transform* till = Find("Checkout/Working/MoneyRegion");
     ASSERT_NE(till, nullptr);
 
     int collected = 0;

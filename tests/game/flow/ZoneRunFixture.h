@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/SqliteKeyValueStore.h"
@@ -27,7 +29,7 @@
 // through the joystick as a person would.
 class ZoneRun : public ::testing::Test {
 protected:
-    // The gameplay document the run starts from.
+    // The gameplay document the run starts from; empty for a new game.
     virtual std::string Save() const = 0;
 
     void SetUp() override {
@@ -35,7 +37,8 @@ protected:
         {
             auto store = SqliteKeyValueStore::Open(dir.path / GameHost::StoreFileName, error);
             ASSERT_TRUE(store) << error;
-            store->SetString("GameplayData", Save());
+            if (const std::string save = Save(); !save.empty())
+                store->SetString("GameplayData", save);
             store->Flush();
         }
         host = std::make_unique<GameHost>(
@@ -53,7 +56,7 @@ protected:
         const glm::vec3 forward = camera->GetTransform()->Rotation() * glm::vec3(0, 0, 1);
         auto source =
             std::make_unique<JoystickWalker>([this] { return keeper->GetTransform()->Position(); },
-                                             std::atan2(forward.x, forward.z));
+                                             std::atan2(forward.x, forward.z), &WayOnTheGround);
         walker = source.get();
         Input::AddSource(std::move(source));
     }
@@ -63,11 +66,19 @@ protected:
         host.reset();
     }
 
+    // The way a person sees across the zone, round fences, counters and trees.
+    static std::vector<glm::vec3> WayOnTheGround(const glm::vec3& from, const glm::vec3& to) {
+        std::vector<glm::vec3> corners;
+        if (const NavSurface* ground = NavSurface::Find()) ground->FindPath(from, to, corners);
+        return corners;
+    }
+    // A scene object by its path from a root; kept template originals of the same name (inactive)
+    // are passed over.
     static ::Transform* Find(const char* path) {
         const std::string text(path);
         const size_t slash = text.find('/');
         for (GameObject* root : World::Current()->RootObjects())
-            if (root->Name() == text.substr(0, slash))
+            if (root->ActiveInHierarchy() && root->Name() == text.substr(0, slash))
                 return slash == std::string::npos
                            ? root->GetTransform()
                            : root->GetTransform()->Find(text.substr(slash + 1));

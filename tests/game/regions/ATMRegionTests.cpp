@@ -92,6 +92,8 @@ protected:
         guide = GameObject::Create("Guide")->AddComponent<TestGuide>();
         SetField(registry, "guideManager", static_cast<IFocusGuide*>(guide));
     }
+    static constexpr float OfferShowDelay = 10.0f;
+
     void SetUp() override {
         ServiceSiteTest::Scene::SetUp();
         GameObject::Create("Screens")->AddComponent<TestScreens>()->Icon = &icon;
@@ -103,6 +105,8 @@ protected:
             RecordRef<UniqueGuidRef> node;
             node.Set("atm", Identifier(ATMNode));
             SetField(machine, "progressUnlockIDRef", node);
+            // The tests' own wait between offers, whatever the shipped machine is tuned to.
+            SetField(machine, "offerShowDelay", OfferShowDelay);
         });
         ASSERT_NE(atm, nullptr);
         Frames(1);
