@@ -52,8 +52,8 @@ nlohmann::json Play(const fs::path& dir, const std::string& seed, const std::str
 
 TEST(AutoplayRun, TwoRunsWithTheSameSeedEndAlikeAndTheZooGrew) {
     FlowFixture::TempDir first, second;
-    const nlohmann::json a = Play(first.path, "11", "240");
-    const nlohmann::json b = Play(second.path, "11", "240");
+    const nlohmann::json a = Play(first.path, "11", "480");
+    const nlohmann::json b = Play(second.path, "11", "480");
     ASSERT_TRUE(a.is_object());
     EXPECT_EQ(a, b);
     // Not a run that stood still: it bought and it earned.

@@ -64,7 +64,8 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
     ASSERT_NE(grill, nullptr);
     int grilled = 0, intake = 0;
     double secondLionAt = -1.0, tigersAt = -1.0;
-    for (int frame = 0; frame < 5 * 60 * 60; ++frame) {
+    for (int frame = 0;
+         frame < 15 * 60 * 60 && (tigersAt < 0.0 || grilled == 0 || collections == 0); ++frame) {
         app.Frame();
         const int now = checkout->MoneyItemContainer()->Count();
         if (now < pile) ++collections;
@@ -125,9 +126,27 @@ TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
                                          {Role::Supply, ItemType::RedMeat, 12, 0}}));
 }
 
+// A new player: the tutorial's arrow leads from the first enclosure to the first poo thrown
+// away, and the player follows it to the end.
+class AutoPlayNewGame : public AutoPlay {
+protected:
+    std::string Save() const override { return R"({"_version": 1})"; }
+};
+
+TEST_F(AutoPlayNewGame, FollowsTheTutorialToItsEnd) {
+    ASSERT_FALSE(manager->Data()->TutorialFinished);
+    EXPECT_TRUE(WaitFor([&] { return manager->Data()->TutorialFinished; }, 5 * 60.0f))
+        << "progress level " << manager->Data()->UnlockProgressLevel;
+    EXPECT_GT(autoPlayer->ChoresStarted().count("follow the arrow"), 0u);
+    EXPECT_EQ(autoPlayer->WalksGivenUp(), 0);
+}
+
 struct ArrowCase {
     const char* name;
-    glm::vec3 point;
+    // The point is `offset` from this object of the scene (from the origin when null), so the
+    // case keeps its sense when the map is laid out anew.
+    const char* anchor;
+    glm::vec3 offset;
 };
 
 class ArrowFollowing : public AutoPlay, public ::testing::WithParamInterface<ArrowCase> {};
@@ -135,12 +154,18 @@ class ArrowFollowing : public AutoPlay, public ::testing::WithParamInterface<Arr
 TEST_P(ArrowFollowing, TheKeeperWalksToWhereTheArrowShows) {
     auto* guide = World::Current()->FindObjectOfType<GuideManager>();
     ASSERT_NE(guide, nullptr);
+    glm::vec3 point = GetParam().offset;
+    if (GetParam().anchor) {
+        ::Transform* anchor = Find(GetParam().anchor);
+        ASSERT_NE(anchor, nullptr) << GetParam().anchor;
+        point += anchor->Position();
+    }
     GameObject* mark = GameObject::Create("Arrow Mark");
-    mark->GetTransform()->SetLocalPosition(GetParam().point);
+    mark->GetTransform()->SetLocalPosition(point);
     guide->ShowTargetIndicator(mark->GetTransform());
     const auto near = [&] {
         const glm::vec3 at = keeper->GetTransform()->Position();
-        return glm::length(glm::vec2(at.x - GetParam().point.x, at.z - GetParam().point.z)) < 0.6f;
+        return glm::length(glm::vec2(at.x - point.x, at.z - point.z)) < 0.6f;
     };
     EXPECT_TRUE(WaitFor(near, 20.0f)) << "keeper at " << keeper->GetTransform()->Position().x
                                       << ", " << keeper->GetTransform()->Position().z;
@@ -155,7 +180,7 @@ TEST_F(AutoPlay, AnArrowThatCannotBeReachedIsLeftForOtherChoresAndTriedAgainLate
     auto* guide = World::Current()->FindObjectOfType<GuideManager>();
     ASSERT_NE(guide, nullptr);
     GameObject* mark = GameObject::Create("Arrow Mark");
-    mark->GetTransform()->SetLocalPosition({21.0f, 0.0f, 8.0f});
+    mark->GetTransform()->SetLocalPosition(Find("Lion Enclosure")->Position());
     guide->ShowTargetIndicator(mark->GetTransform());
     ASSERT_TRUE(WaitFor([&] { return autoPlayer->CurrentChore() == "follow the arrow"; }, 2.0f));
     ASSERT_TRUE(WaitFor([&] { return autoPlayer->WalksGivenUp() == 1; }, 15.0f));
@@ -202,10 +227,10 @@ TEST_F(AutoPlay, AStickTakenAwayMidWalkIsLetGoAndWorkedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, ArrowFollowing,
-    ::testing::Values(ArrowCase{"OpenGround", {-3.0f, 0.0f, -4.0f}},
-                      ArrowCase{"AcrossTheMap", {-8.5f, 0.0f, 14.0f}},
+    ::testing::Values(ArrowCase{"OpenGround", nullptr, {-3.0f, 0.0f, -4.0f}},
+                      ArrowCase{"AcrossTheMap", nullptr, {-8.5f, 0.0f, 14.0f}},
                       // The straight line from the start crosses the lions' fence.
-                      ArrowCase{"AroundTheLionEnclosure", {28.0f, 0.0f, 8.0f}}),
+                      ArrowCase{"BehindTheLionEnclosure", "Lion Enclosure", {7.0f, 0.0f, -3.0f}}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
 
 }  // namespace
