@@ -34,7 +34,7 @@ print(json.dumps(d))')
         --screenshot "$out/zone-${names[$zone]}.png" >/dev/null
     if [ "$zone" = 0 ]; then
         # A few seconds in, the keeper walks over to the lions as the first visitors arrive.
-        printf '0 0 0\n8 0.55 0.8\n10.6 0 0\n' >"$work/walk.txt"
+        printf '0 0 0\n8 0.99 0.14\n9.4 0 0\n' >"$work/walk.txt"
         SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$game" --seconds 14 --zone 0 --data-dir "$data" \
             --input-script "$work/walk.txt" --screenshot "$out/carnivore-enclosures.png" >/dev/null
     fi

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "game/autoplay/AutoPlayer.h"
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
 #include "game/sites/CheckoutSite.h"
+#include "game/sites/StorageSite.h"
 #include "game/sites/TransformationSite.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/zoo/ZooSite.h"
@@ -126,18 +129,68 @@ TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
                                          {Role::Supply, ItemType::RedMeat, 12, 0}}));
 }
 
-// A new player: the tutorial's arrow leads from the first enclosure to the first poo thrown
-// away, and the player follows it to the end.
+// A new player from an empty store: the tutorial's arrow leads from the first enclosure to the
+// first poo thrown away, the player follows it to the end and goes on, feeding the lions, to buy a
+// second enclosure.
+// What each tutorial step asks of the player is watched where it shows in the zoo.
 class AutoPlayNewGame : public AutoPlay {
 protected:
-    std::string Save() const override { return R"({"_version": 1})"; }
+    std::string Save() const override { return ""; }
 };
 
-TEST_F(AutoPlayNewGame, FollowsTheTutorialToItsEnd) {
+TEST_F(AutoPlayNewGame, FollowsTheTutorialToItsEndAndBuysASecondEnclosure) {
     ASSERT_FALSE(manager->Data()->TutorialFinished);
-    EXPECT_TRUE(WaitFor([&] { return manager->Data()->TutorialFinished; }, 5 * 60.0f))
+    ZooSite* lions = Zoo("Lion Enclosure");
+    auto* shelf = Find("Meat Shelf")->GetGameObject()->GetComponent<StorageSite>();
+    auto* checkout = dynamic_cast<CheckoutSite*>(manager->CheckoutSite());
+    ASSERT_NE(lions, nullptr);
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_NE(checkout, nullptr);
+
+    bool shelfFilled = false, lionFed = false, visitorMoneyCollected = false;
+    int pile = 0;
+    const auto watch = [&] {
+        shelfFilled |= shelf->IsRegistered() && shelf->ItemContainer()->Count() > 0;
+        lionFed |= lions->IsRegistered() && lions->FoodContainer()->Count() > 0;
+        const int now = checkout->MoneyItemContainer()->Count();
+        visitorMoneyCollected |= now < pile && RunTally::Get("visitorsPaid") > 0;
+        pile = now;
+    };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            watch();
+            return manager->Data()->TutorialFinished;
+        },
+        5 * 60.0f))
         << "progress level " << manager->Data()->UnlockProgressLevel;
     EXPECT_GT(autoPlayer->ChoresStarted().count("follow the arrow"), 0u);
+    EXPECT_TRUE(lions->IsRegistered());
+    EXPECT_GE(lions->AnimalCount(), 1);
+    EXPECT_TRUE(visitorMoneyCollected) << "the first visitor's money was taken off the till";
+    EXPECT_TRUE(shelfFilled) << "the shelf was bought and the truck filled it";
+    EXPECT_GE(RunTally::Get("tutorialFinishedSecond"), 1);
+
+    // The saved document says so too.
+    app.Frame();
+    const std::optional<std::string> saved =
+        FlowFixture::ReadStoreValue(dir.path / GameHost::StoreFileName, "GameplayData");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(nlohmann::json::parse(*saved).value("TutorialFinished", false));
+
+    // And the zoo grows on.
+    const auto enclosures = [&] {
+        int bought = 0;
+        for (Site* site : manager->Sites()) bought += site->SiteType() == SiteType::Zoo ? 1 : 0;
+        return bought;
+    };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            watch();
+            return enclosures() >= 2;
+        },
+        15 * 60.0f))
+        << "money " << manager->Data()->Money;
+    EXPECT_TRUE(lionFed) << "the lions' trough was filled";
     EXPECT_EQ(autoPlayer->WalksGivenUp(), 0);
 }
 
