@@ -9,6 +9,7 @@
 #include "app/GameRun.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "game/flow/FlowFixture.h"
+#include "game/flow/ZoneRunFixture.h"
 #include "game/startup/GameHost.h"
 
 // `--autoplay` as the command line starts it, from a save after the tutorial with one lion and
@@ -16,15 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* AfterTheTutorial = R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 8,
-    "TutorialFinished": true,
-    "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-        "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 1,
-        "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 150},
-        "FoodContainerSlotCount": 3}},
-    "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-        "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
 
 // The report of a headless autoplay run over a fresh copy of the save, without its wall-clock
 // timings.
@@ -34,7 +26,7 @@ nlohmann::json Play(const fs::path& dir, const std::string& seed, const std::str
         auto store = SqliteKeyValueStore::Open(dir / GameHost::StoreFileName, error);
         EXPECT_TRUE(store) << error;
         if (!store) return {};
-        store->SetString("GameplayData", AfterTheTutorial);
+        store->SetString("GameplayData", AfterTheTutorialSave);
         store->Flush();
     }
     const std::string report = (dir / "report.json").string();

@@ -20,15 +20,7 @@ namespace {
 
 class AutoPlay : public ZoneRun {
 protected:
-    std::string Save() const override {
-        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 8, "TutorialFinished": true,
-            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 1,
-                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 150},
-                "FoodContainerSlotCount": 3}},
-            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
-    }
+    std::string Save() const override { return AfterTheTutorialSave; }
     void SetUp() override {
         ZoneRun::SetUp();
         if (HasFatalFailure()) return;

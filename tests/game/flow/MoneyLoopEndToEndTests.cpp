@@ -15,15 +15,7 @@ namespace {
 
 class MoneyLoop : public ZoneRun {
 protected:
-    std::string Save() const override {
-        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 8,
-            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 1,
-                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 150},
-                "FoodContainerSlotCount": 3}},
-            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
-    }
+    std::string Save() const override { return AfterTheTutorialSave; }
 
     // Takes meat off the shelf and fills the lions' trough when it is empty; what the trough has
     // no room for goes into the trash bin, so the hands are free for the poo.

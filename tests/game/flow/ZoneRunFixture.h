@@ -25,6 +25,17 @@
 #include "support/JoystickWalker.h"
 #include "support/SourceDir.h"
 
+// A player's save just after the tutorial: the lion enclosure with one lion (the next at 150) and
+// a trough of three slots, the meat shelf bought, no money.
+inline constexpr const char* AfterTheTutorialSave =
+    R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 8, "TutorialFinished": true,
+        "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
+            "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 1,
+            "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 150},
+            "FoodContainerSlotCount": 3}},
+        "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
+            "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
+
 // The shipped game, headless, started over a save the suite writes, with the keeper walked only
 // through the joystick as a person would.
 class ZoneRun : public ::testing::Test {
