@@ -128,6 +128,7 @@ void ATMRegion::MakeRegularOffer() {
     atm->actionTriggerSubscription.Dispose();
     if (ActionInteractRegion* region = actionInteractRegion.Get()) region->Hide();
     if (INotificationIcon* icon = NotificationIcon()) icon->Hide(false);
+    if (GameObject* panel = offerPanelObject.Get()) panel->SetActive(false);
     atm->state = OfferState::Waiting;
     Routines::Start(this, OfferAfterDelay());
 }
@@ -156,6 +157,7 @@ void ATMRegion::ShowOffer(bool isFree, bool canExpire, bool showNotificationIcon
     ToggleFreeIndicator(isFree);
     if (Text* label = moneyAmountText.Get())
         label->SetText("+" + MoneyUtils::FormatMoney(amount, 2));
+    if (GameObject* panel = offerPanelObject.Get()) panel->SetActive(true);
 
     if (region) {
         atm->actionTriggerSubscription = region->HoldCompletedObservable().Subscribe(

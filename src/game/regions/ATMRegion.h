@@ -75,6 +75,7 @@ public:
         a("adsIcon", adsIcon);
         a("freeText", freeText);
         a("offerIndicatorObject", offerIndicatorObject);
+        a("offerPanelObject", offerPanelObject);
         a("offerCountdownTimerText", offerCountdownTimerText);
         a("progressUnlockIDRef", progressUnlockIDRef);
         a("offerExpireDuration", offerExpireDuration);
@@ -110,6 +111,9 @@ private:
     Ref<GameObject> adsIcon;
     Ref<GameObject> freeText;
     Ref<GameObject> offerIndicatorObject;
+    // What shows the amount on offer; hidden while the machine waits for its next offer, so no
+    // stale amount stands over it.
+    Ref<GameObject> offerPanelObject;
     Ref<Text> offerCountdownTimerText;
     RecordRef<UniqueGuidRef> progressUnlockIDRef;
     float offerExpireDuration = 60.0f;

@@ -84,7 +84,8 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
 }
 
 // What the player sees of the zone from the save: the two things on sale with their prices, and
-// each place goods are exchanged at, with what it holds and what it is for.
+// each place goods are exchanged at (the two bins among them), with what it holds and what it is
+// for.
 TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
     using Role = ZooSight::StockRole;
     const ZooSight sight = ZooSight::Look(*World::Current());
@@ -116,6 +117,7 @@ TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
     std::sort(stocks.begin(), stocks.end());
     EXPECT_EQ(stocks, (std::vector<Seen>{{Role::MoneyPile, ItemType::Money, 120, 0},
                                          {Role::Poo, ItemType::Poo, 8, 0},
+                                         {Role::Trash, ItemType::Any, 20, 0},
                                          {Role::Trash, ItemType::Any, 20, 0},
                                          {Role::Trough, ItemType::RedMeat, 3, 1},
                                          {Role::Supply, ItemType::RedMeat, 12, 0}}));

@@ -196,10 +196,12 @@ protected:
 TEST_F(ATMAlreadyUnlocked, MakesNoFreeOfferButAPaidOneAfterTheDelayWithCountdownAndIcon) {
     EXPECT_TRUE(Part("Machine")->ActiveSelf());
     EXPECT_EQ(atm->State(), ATMRegion::OfferState::Waiting);
+    EXPECT_FALSE(Part("Machine/OfferCanvas/Panel")->ActiveSelf()) << "no amount while waiting";
     Seconds(9.9f);
     EXPECT_EQ(atm->State(), ATMRegion::OfferState::Waiting);
     Seconds(0.2f);
     EXPECT_EQ(atm->State(), ATMRegion::OfferState::PaidOffer);
+    EXPECT_TRUE(Part("Machine/OfferCanvas/Panel")->ActiveSelf());
     EXPECT_TRUE(Part("Machine/OfferCanvas/Panel/AdsIcon")->ActiveSelf());
     EXPECT_FALSE(Part("Machine/OfferCanvas/Panel/FreeText")->ActiveSelf());
     EXPECT_TRUE(Part("Machine/OfferCanvas/Countdown")->ActiveSelf());
