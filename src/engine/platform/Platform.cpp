@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -67,29 +68,95 @@ FileNotifications::FileNotifications(std::string directory)
     Load();
 }
 
+namespace {
+using nlohmann::json;
+
+// The record is ours, but a person may have edited it: every member is checked for its kind
+// before it is taken, and a member of the wrong kind makes the whole record unreadable.
+bool TakeText(const json& object, const char* key, std::string& out) {
+    auto found = object.find(key);
+    if (found == object.end()) return true;
+    if (!found->is_string()) return false;
+    out = found->get<std::string>();
+    return true;
+}
+
+bool TakeInt(const json& object, const char* key, int& out) {
+    auto found = object.find(key);
+    if (found == object.end()) return true;
+    if (!found->is_number_integer()) return false;
+    out = found->get<int>();
+    return true;
+}
+
+const json* ListOf(const json& doc, const char* key, bool& ok) {
+    static const json empty = json::array();
+    auto found = doc.find(key);
+    if (found == doc.end()) return &empty;
+    if (!found->is_array()) ok = false;
+    return found->is_array() ? &*found : &empty;
+}
+}  // namespace
+
 void FileNotifications::Load() {
-    std::ifstream in(path);
-    if (!in) return;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning(path + ": unreadable; starting with no scheduled notifications");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    // A folder (or anything but a file) in its place throws on reading, so it is not read.
+    json doc;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        std::ifstream in(path);
+        doc = json::parse(in, nullptr, false);
+    }
+    bool ok = doc.is_object();
+    if (ok) {
+        ok = TakeInt(doc, "nextId", nextId);
+        for (const auto& c : *ListOf(doc, "channels", ok)) {
+            NotificationChannel channel{"", "", "", 3};
+            ok = ok && c.is_object() && TakeText(c, "id", channel.id) &&
+                 TakeText(c, "name", channel.name) &&
+                 TakeText(c, "description", channel.description) &&
+                 TakeInt(c, "importance", channel.importance);
+            if (!ok) break;
+            channels.push_back(std::move(channel));
+        }
+        for (const auto& e : *ListOf(doc, "scheduled", ok)) {
+            Entry entry{0, "", {}};
+            std::string fireTime;
+            ok = ok && e.is_object() && TakeInt(e, "id", entry.id) &&
+                 TakeText(e, "channel", entry.channel) &&
+                 TakeText(e, "title", entry.notification.title) &&
+                 TakeText(e, "text", entry.notification.text) &&
+                 TakeText(e, "smallIcon", entry.notification.smallIcon) &&
+                 TakeText(e, "largeIcon", entry.notification.largeIcon) &&
+                 TakeText(e, "fireTime", fireTime);
+            if (!ok) break;
+            LocalDateTime::TryParseIso8601(fireTime, entry.notification.fireTime);
+            scheduled.push_back(std::move(entry));
+        }
+    }
+    if (ok) return;
+    channels.clear();
+    scheduled.clear();
+    nextId = 1;
+    SetAside();
+    Save();
+}
+
+// A damaged record is kept for whoever wants to see what went wrong, never overwritten by the
+// next one; the name of the first free place beside it is taken.
+void FileNotifications::SetAside() const {
+    std::string aside = path + ".damaged";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+        aside = path + ".damaged-" + std::to_string(n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log::Warning(path + ": unreadable and cannot be set aside (" + ec.message() +
+                     "); starting with no scheduled notifications");
         return;
     }
-    nextId = doc.value("nextId", 1);
-    for (const auto& c : doc.value("channels", nlohmann::json::array()))
-        channels.push_back({c.value("id", ""), c.value("name", ""), c.value("description", ""),
-                            c.value("importance", 3)});
-    for (const auto& e : doc.value("scheduled", nlohmann::json::array())) {
-        Entry entry;
-        entry.id = e.value("id", 0);
-        entry.channel = e.value("channel", "");
-        entry.notification.title = e.value("title", "");
-        entry.notification.text = e.value("text", "");
-        entry.notification.smallIcon = e.value("smallIcon", "");
-        entry.notification.largeIcon = e.value("largeIcon", "");
-        LocalDateTime::TryParseIso8601(e.value("fireTime", ""), entry.notification.fireTime);
-        scheduled.push_back(std::move(entry));
-    }
+    Log::Warning(path + ": unreadable; set aside as " + aside +
+                 ", starting with no scheduled notifications");
 }
 
 void FileNotifications::Save() const {

@@ -109,6 +109,7 @@ public:
 
 private:
     void Load();
+    void SetAside() const;
     void Save() const;
     struct Entry {
         int id;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -62,6 +64,68 @@ TEST_F(PlatformFiles, UnreadableNotificationRecordStartsEmptyWithAWarning) {
     FileNotifications notifications(dir.string());
     EXPECT_TRUE(log.Contains("unreadable"));
     EXPECT_EQ(notifications.Schedule({}, "c"), 1);
+}
+
+// A record this game did not write (or a folder in its place) is kept for a look and a fresh one
+// is written beside it; the game goes on with nothing scheduled.
+TEST_F(PlatformFiles, DamagedNotificationRecordIsSetAsideAndRebuilt) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: a folder of that name
+    };
+    const Case cases[] = {
+        {"text id", R"({"nextId":"x"})"},
+        {"number of channels", R"({"channels":5})"},
+        {"number as entry", R"({"scheduled":[1]})"},
+        {"text channel", R"({"channels":["GameNotification"]})"},
+        {"number title", R"({"scheduled":[{"id":1,"title":7}]})"},
+        {"not an object", "[1,2]"},
+        {"a folder", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto record = dir / "notifications.json";
+        if (c.text)
+            std::ofstream(record) << c.text;
+        else
+            std::filesystem::create_directories(record / "inner");
+        Log::Capture log;
+        FileNotifications notifications(dir.string());
+        EXPECT_TRUE(log.Contains("set aside"));
+        EXPECT_EQ(notifications.Schedule({}, "c"), 1);
+
+        ASSERT_TRUE(std::filesystem::is_regular_file(record));
+        std::ifstream in(record);
+        nlohmann::json doc = nlohmann::json::parse(in);
+        EXPECT_EQ(doc["nextId"], 2);
+        EXPECT_EQ(doc["scheduled"].size(), 1u);
+        const auto aside = dir / "notifications.json.damaged";
+        if (c.text) {
+            std::ifstream kept(aside);
+            std::string text((std::istreambuf_iterator<char>(kept)), {});
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(aside / "inner"));
+        }
+    }
+}
+
+// A second damaged record does not overwrite the first one set aside.
+TEST_F(PlatformFiles, EachDamagedNotificationRecordIsKept) {
+    for (const char* text : {R"({"nextId":"first"})", R"({"nextId":"second"})"}) {
+        std::ofstream(dir / "notifications.json") << text;
+        FileNotifications notifications(dir.string());
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename() == "notifications.json") continue;
+        std::ifstream in(entry.path());
+        kept.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{R"({"nextId":"first"})", R"({"nextId":"second"})"}));
 }
 
 TEST_F(PlatformFiles, AnalyticsEventsAreOneJsonLineEach) {
