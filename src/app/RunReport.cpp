@@ -97,8 +97,11 @@ bool Write(const std::string& path, const nlohmann::json& report) {
     if (path.empty()) return true;
     const std::string text = report.dump(2) + "\n";
     if (path == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (std::fflush(stdout) != 0 || !written) {
+            std::fprintf(stderr, "menagerie: cannot write the report to standard output\n");
+            return false;
+        }
         return true;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

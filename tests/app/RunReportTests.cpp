@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/ContentPaths.h"
 #include "app/GameRun.h"
+#include "app/RunReport.h"
 #include "game/flow/FlowFixture.h"
 
 namespace {
@@ -97,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentCase{"SourceTreeOfTheBuild", false, false, false, true, "source"},
                       ContentCase{"Nowhere", false, false, false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A report that did not reach its file (or standard output) must not pass for one that did.
+TEST(RunReport, AReportOnAFullDiskIsAFailure) {
+    const nlohmann::json report = {{"seconds", 1.0}};
+    EXPECT_FALSE(RunReport::Write("/dev/full", report));
+
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(full, 0);
+    dup2(full, STDOUT_FILENO);
+    const bool written = RunReport::Write("-", report);
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(full);
+    close(saved);
+    EXPECT_FALSE(written);
+}
 
 // An environment setting that points nowhere is an error, not a reason to look elsewhere.
 TEST(ContentDirectorySearchEnvironment, AWrongSettingIsNotSilentlyReplaced) {

@@ -176,15 +176,16 @@ void FileNotifications::Save() const {
                          {"description", c.description},
                          {"importance", c.importance}});
     nlohmann::json doc = {{"nextId", nextId}, {"channels", chans}, {"scheduled", list}};
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!(out << doc.dump(2) << "\n")) {
-            Log::Warning(path + ": cannot record the scheduled notifications");
-            return;
-        }
+    // The old record stays until the new one is wholly written: a full disk must not leave an
+    // empty record in its place.
+    const std::string tmp = path + ".tmp";
+    std::ofstream out(tmp, std::ios::trunc);
+    out << doc.dump(2) << "\n";
+    out.close();
+    if (!out || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        Log::Warning(path + ": cannot record the scheduled notifications; the last record is kept");
     }
-    std::rename(tmp.c_str(), path.c_str());
 }
 
 void FileNotifications::RegisterChannel(const NotificationChannel& channel) {

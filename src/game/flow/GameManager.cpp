@@ -146,7 +146,7 @@ void GameManager::Logout() {
     LogZoneSession(Data.User.CurrentGameplaySceneIndex, CurrentZoneSeconds());
 }
 
-void GameManager::SaveUserData() { Database::SaveData(Data); }
+bool GameManager::SaveUserData() { return Database::SaveData(Data); }
 
 float GameManager::CurrentZoneSeconds() const {
     return static_cast<float>(Time::UnscaledSeconds() - gameplaySceneEnterTimePoint);

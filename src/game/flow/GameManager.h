@@ -87,7 +87,7 @@ public:
     Faunel::Data::UserData& User() override { return Data.User; }
     Faunel::Data::SettingData& Settings() override { return Data.Setting; }
     float GameplayScenePlayTime() const override { return gameplayScenePlayTime; }
-    void SaveUserData() override;
+    bool SaveUserData() override;
     std::string AppVersion() const override { return GameSetting.GameVersion; }
     bool ClaimOfflineIncomeCheck() override {
         if (OfflineIncomeChecked) return false;

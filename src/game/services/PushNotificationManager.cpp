@@ -22,7 +22,7 @@ IGameplaySession* Owner(const char* operation) {
     return game;
 }
 
-void Save(IGameplaySession& game) { game.SaveUserData(); }
+bool Save(IGameplaySession& game) { return game.SaveUserData(); }
 
 }  // namespace
 
@@ -68,7 +68,11 @@ void PushNotificationManager::ScheduleNotification(PushNotificationType type, st
     auto& indexes = game->Settings().AndroidPNIndexes;
     if (!indexes.contains(type)) {
         indexes[type] = identifier;
-        Save(*game);
+        // An identifier the document does not keep could never be cancelled by a later run.
+        if (!Save(*game)) {
+            Platform::Notifications().Cancel(identifier);
+            indexes.erase(type);
+        }
     }
 }
 

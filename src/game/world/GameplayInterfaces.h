@@ -130,7 +130,8 @@ public:
     virtual float GameplayScenePlayTime() const = 0;
     // Seconds since the current zone was entered.
     virtual float CurrentZoneSeconds() const = 0;
-    virtual void SaveUserData() = 0;
+    // False when the document did not reach the store.
+    virtual bool SaveUserData() = 0;
     // Cancels the comeback reminder and schedules it again.
     virtual void SetupOfflineReminder() {}
     // The version of the game as the settings record names it.

@@ -128,6 +128,24 @@ TEST_F(PlatformFiles, EachDamagedNotificationRecordIsKept) {
     EXPECT_EQ(kept, (std::vector<std::string>{R"({"nextId":"first"})", R"({"nextId":"second"})"}));
 }
 
+// The new record is written beside the old one; when that write fails (here the disk is full),
+// the old record stays as it was.
+TEST_F(PlatformFiles, NotificationRecordIsKeptWhenItsReplacementCannotBeWritten) {
+    FileNotifications notifications(dir.string());
+    const int first = notifications.Schedule({}, "c");
+    std::filesystem::create_symlink("/dev/full", dir / "notifications.json.tmp");
+    Log::Capture log;
+    notifications.Schedule({}, "c");
+    EXPECT_TRUE(log.Contains("cannot record"));
+
+    ASSERT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(dir / "notifications.json")));
+    std::ifstream in(dir / "notifications.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    ASSERT_EQ(doc["scheduled"].size(), 1u);
+    EXPECT_EQ(doc["scheduled"][0]["id"], first);
+}
+
 TEST_F(PlatformFiles, AnalyticsEventsAreOneJsonLineEach) {
     FileAnalytics analytics(dir.string());
     int status = -1;

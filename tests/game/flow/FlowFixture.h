@@ -99,6 +99,7 @@ public:
         return found->second;
     }
     void SetString(std::string_view key, std::string value) override {
+        if (RefuseWrites) return;
         values[std::string(key)] = std::move(value);
     }
     bool HasKey(std::string_view key) const override { return values.find(key) != values.end(); }
@@ -106,6 +107,7 @@ public:
         if (auto found = values.find(key); found != values.end()) values.erase(found);
     }
     bool Flush() override {
+        if (RefuseWrites) return false;
         if (auto found = values.find("GameData"); found != values.end())
             GameDataSaves.push_back(nlohmann::json::parse(found->second));
         return true;
@@ -113,6 +115,8 @@ public:
     std::string_view Describe() const override { return "recording store"; }
 
     std::vector<nlohmann::json> GameDataSaves;
+    // A full disk: nothing is kept and every flush fails.
+    bool RefuseWrites = false;
 
 private:
     std::map<std::string, std::string, std::less<>> values;

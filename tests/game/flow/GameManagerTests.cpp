@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -200,6 +201,24 @@ TEST_F(GameManagerTest, AnEarlierPermissionReschedulesTheReminderInPlaceOfTheOld
     ASSERT_FALSE(store.GameDataSaves.empty());
     EXPECT_EQ(store.GameDataSaves.back()["Setting"]["AndroidPNIndexes"],
               json::parse(R"({"REMIND_COMEBACK": 101})"));
+}
+
+// A reminder whose identifier could not be saved would never be cancelled by a later run, so
+// starts on a full disk must not leave one more reminder each.
+TEST_F(GameManagerTest, StartsWhoseSavesFailDoNotPileUpComebackReminders) {
+    store.RefuseWrites = true;
+    for (int run = 0; run < 3; ++run) {
+        app.GetWorld().Clear();
+        ResetAllSingletons();
+        ASSERT_NE(StartGame(), nullptr);
+    }
+    ASSERT_FALSE(notifications.Sent.empty());
+    int outstanding = 0;
+    for (const auto& sent : notifications.Sent)
+        if (std::find(notifications.Cancelled.begin(), notifications.Cancelled.end(), sent.Id) ==
+            notifications.Cancelled.end())
+            ++outstanding;
+    EXPECT_LE(outstanding, 1);
 }
 
 TEST_F(GameManagerTest, PauseAndFocusLossSaveWithAFreshLogOutTimeAndReportTheZoneSession) {

@@ -114,7 +114,10 @@ struct TestHost final : Component, IGameplaySession, IGameplayScreens {
     Faunel::Data::SettingData& Settings() override { return SettingDocument; }
     float GameplayScenePlayTime() const override { return PlayTime; }
     float CurrentZoneSeconds() const override { return ZoneSeconds; }
-    void SaveUserData() override { ++UserSaves; }
+    bool SaveUserData() override {
+        ++UserSaves;
+        return true;
+    }
     bool ClaimOfflineIncomeCheck() override {
         if (OfflineIncomeChecked) return false;
         OfflineIncomeChecked = true;
