@@ -1,6 +1,7 @@
 #include "app/RunReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -16,17 +17,42 @@
 #include "game/sites/Site.h"
 #include "game/ui/PlayScreen.h"
 
+namespace {
+// Bucket i holds the times up to 2^((i + 1) / BucketsPerDoubling) microseconds.
+double BucketTop(int bucket) {
+    return std::exp2(static_cast<double>(bucket + 1) / FrameStats::BucketsPerDoubling);
+}
+}  // namespace
+
+void FrameStats::Add(double micros) {
+    if (!(micros > 0)) micros = 0;  // a clock that stepped back, or NaN
+    int bucket = 0;
+    if (micros > 1) {
+        const double position = std::ceil(std::log2(micros) * BucketsPerDoubling) - 1;
+        bucket = static_cast<int>(std::clamp(position, 0.0, static_cast<double>(Buckets - 1)));
+    }
+    ++counts[static_cast<size_t>(bucket)];
+    ++count;
+    sum += micros;
+    largest = std::max(largest, micros);
+}
+
 nlohmann::json FrameStats::ToJson() const {
-    if (samples.empty()) return {{"mean", 0}, {"p99", 0}, {"max", 0}};
-    std::vector<double> sorted = samples;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double m : sorted) sum += m;
-    const size_t p99 =
-        std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * 0.99));
-    return {{"mean", sum / static_cast<double>(sorted.size())},
-            {"p99", sorted[p99]},
-            {"max", sorted.back()}};
+    if (count == 0) return {{"mean", 0}, {"p99", 0}, {"max", 0}};
+    // The frame at this rank (from zero) among all frames in order.
+    const uint64_t rank =
+        std::min(count - 1, static_cast<uint64_t>(static_cast<double>(count) * 0.99));
+    uint64_t below = 0;
+    double p99 = largest;
+    for (int bucket = 0; bucket < Buckets; ++bucket) {
+        below += counts[static_cast<size_t>(bucket)];
+        if (below > rank) {
+            // The last bucket has no top: what is in it is known only by the largest.
+            if (bucket < Buckets - 1) p99 = std::min(BucketTop(bucket), largest);
+            break;
+        }
+    }
+    return {{"mean", sum / static_cast<double>(count)}, {"p99", p99}, {"max", largest}};
 }
 
 namespace {

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-// The wall time of the simulation part of each frame, in microseconds.
+// The wall time of the simulation part of each frame, in microseconds. A run may go on for
+// hours, so frames are counted into buckets that grow by 2^(1/32) each (p99 within about 2 %,
+// never below the true value) and nothing grows with the number of frames.
 class FrameStats {
 public:
-    void Add(double micros) { samples.push_back(micros); }
-    size_t Count() const { return samples.size(); }
-    // {"mean", "p99", "max"}; zeros without a frame.
+    void Add(double micros);
+    size_t Count() const { return static_cast<size_t>(count); }
+    // {"mean", "p99", "max"}; zeros without a frame. The mean and max are exact.
     nlohmann::json ToJson() const;
 
+    static constexpr int BucketsPerDoubling = 32;
+    // Up to 2^32 microseconds (over an hour) per frame; longer ones share the last bucket.
+    static constexpr int Buckets = 32 * BucketsPerDoubling;
+
 private:
-    std::vector<double> samples;
+    std::array<uint64_t, Buckets> counts{};
+    uint64_t count = 0;
+    double sum = 0;
+    double largest = 0;
 };
 
 namespace RunReport {

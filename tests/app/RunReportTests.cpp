@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ContentPaths.h"
@@ -101,6 +104,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentCase{"SourceTreeOfTheBuild", false, false, false, true, "source"},
                       ContentCase{"Nowhere", false, false, false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The frame times as the report gives them, against the same figures from every time kept and
+// sorted.
+TEST(FrameStats, GivesTheMeanAndMaxExactlyAndTheP99WithinABucket) {
+    struct Case {
+        const char* name;
+        std::vector<double> micros;
+    };
+    std::vector<double> ramp, spikes, tiny;
+    for (int i = 1; i <= 5000; ++i) ramp.push_back(i * 3.7);
+    for (int i = 0; i < 1000; ++i) spikes.push_back(i % 50 == 0 ? 40000.0 + i : 900.0 + i % 7);
+    for (int i = 0; i < 300; ++i) tiny.push_back(i % 3 == 0 ? 0.0 : 0.5);
+    const Case cases[] = {{"one frame", {1234.5}},
+                          {"ramp", ramp},
+                          {"rare spikes", spikes},
+                          {"under a microsecond", tiny},
+                          {"a frame of two hours", {500.0, 7.2e9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameStats stats;
+        for (double m : c.micros) stats.Add(m);
+        std::vector<double> sorted = c.micros;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double m : sorted) sum += m;
+        const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        const nlohmann::json got = stats.ToJson();
+        EXPECT_EQ(stats.Count(), c.micros.size());
+        EXPECT_NEAR(got["mean"].get<double>(), sum / static_cast<double>(sorted.size()),
+                    1e-9 * sum);
+        EXPECT_EQ(got["max"].get<double>(), sorted.back());
+        EXPECT_GE(got["p99"].get<double>(), p99);
+        EXPECT_LE(got["p99"].get<double>(), std::max(p99 * 1.022, 1.022));
+    }
+    const nlohmann::json none = FrameStats().ToJson();
+    EXPECT_EQ(none, (nlohmann::json{{"mean", 0}, {"p99", 0}, {"max", 0}}));
+}
+
+// A headless run of hours adds frames for as long as it goes: what is kept must not grow.
+TEST(FrameStats, KeepsNoMoreMemoryAfterAMillionFrames) {
+    FrameStats stats;
+    const struct mallinfo2 before = mallinfo2();
+    for (int i = 0; i < 1000000; ++i) stats.Add(100.0 + i % 1000);
+    const struct mallinfo2 after = mallinfo2();
+    const auto used = [](const struct mallinfo2& m) { return m.uordblks + m.hblkhd; };
+    EXPECT_LT(used(after), used(before) + 64 * 1024);
+    EXPECT_EQ(stats.Count(), 1000000u);
+}
 
 // A report that did not reach its file (or standard output) must not pass for one that did.
 TEST(RunReport, AReportOnAFullDiskIsAFailure) {
