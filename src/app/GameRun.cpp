@@ -110,7 +110,7 @@ int RunGame(const CommandLine& command) {
     if (!command.inputScript.empty()) {
         std::string scriptError;
         std::unique_ptr<ScriptedInputSource> script =
-            ScriptedInputSource::FromFile(command.inputScript, scriptError);
+            ScriptedInputSource::FromFile(command.inputScript, scriptError, StopRequested);
         if (!script) {
             std::fprintf(stderr, "menagerie: %s\n", scriptError.c_str());
             return 2;

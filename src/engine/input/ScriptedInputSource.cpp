@@ -1,10 +1,15 @@
 #include "engine/input/ScriptedInputSource.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 namespace {
 
@@ -46,16 +51,66 @@ ScriptedInputSource::ScriptedInputSource(std::vector<Key> keys) : keys(std::move
                      [](const Key& a, const Key& b) { return a.Time < b.Time; });
 }
 
-std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path,
-                                                                   std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(
+    const std::string& path, std::string& error, const std::function<bool()>& stop) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         error = path + ": cannot be read";
         return nullptr;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return FromText(text.str(), path, error);
+    if (S_ISDIR(info.st_mode)) {
+        error = path + ": is a folder, not an input script";
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        error = path + ": is neither a file nor a pipe";
+        return nullptr;
+    }
+    const std::string tooLarge =
+        path + ": is larger than " + std::to_string(MaxBytes / (1024 * 1024)) + " MB";
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > MaxBytes) {
+        error = tooLarge;
+        return nullptr;
+    }
+    // Not blocking, so that a pipe whose writer never comes cannot hold off a stop signal.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        if (stop && stop()) {
+            error = path + ": reading was stopped";
+            break;
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, 100);
+        if (ready < 0 && errno != EINTR) {
+            error = path + ": cannot be read";
+            break;
+        }
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EINTR) continue;
+            error = path + ": cannot be read";
+            break;
+        }
+        if (got == 0) {
+            error.clear();
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.size() > MaxBytes) {
+            error = tooLarge;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!error.empty()) return nullptr;
+    return FromText(text, path, error);
 }
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_view text,
@@ -70,6 +125,11 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromText(std::string_v
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
+        if (line.size() > MaxLineLength) {
+            error = std::string(name) + ":" + std::to_string(lineNumber) + ": longer than " +
+                    std::to_string(MaxLineLength) + " characters";
+            return nullptr;
+        }
         if (size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         const auto tokens = Tokens(line);

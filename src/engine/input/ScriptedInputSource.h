@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,10 +24,17 @@ public:
 
     explicit ScriptedInputSource(std::vector<Key> keys);
 
-    // Reads a script file. On a bad file: null, and `error` says what is wrong as
-    // "FILE:LINE: ..." (nothing is logged; the caller decides how to report it).
+    // A script is a few lines a second of play; anything far larger is not one.
+    static constexpr size_t MaxBytes = 64 * 1024 * 1024;
+    static constexpr size_t MaxLineLength = 4096;
+
+    // Reads a script file or a pipe (anything else, such as a folder or a device, is refused).
+    // On a bad file: null, and `error` says what is wrong as "FILE:LINE: ..." (nothing is
+    // logged; the caller decides how to report it). A pipe may keep the reader waiting for its
+    // writer: `stop` is asked every tenth of a second and ends the wait with an error.
     static std::unique_ptr<ScriptedInputSource> FromFile(const std::string& path,
-                                                         std::string& error);
+                                                         std::string& error,
+                                                         const std::function<bool()>& stop = {});
     // The same for text at hand; `name` stands for the file in messages.
     static std::unique_ptr<ScriptedInputSource> FromText(std::string_view text,
                                                          std::string_view name, std::string& error);

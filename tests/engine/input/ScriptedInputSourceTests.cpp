@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "engine/input/ScriptedInputSource.h"
 
@@ -95,6 +98,68 @@ TEST(ScriptedInputFile, AMissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_EQ(ScriptedInputSource::FromFile(path, error), nullptr);
     EXPECT_EQ(error, path + ": cannot be read");
+}
+
+// What cannot be a script is refused before it is read: a device would be read for ever.
+TEST(ScriptedInputFile, WhatIsNotAFileOrAPipeIsRefused) {
+    ScriptFile file("0 0 0\n");
+    std::filesystem::create_directories(file.dir / "folder");
+    const std::string large = (file.dir / "large.txt").string();
+    std::ofstream(large) << "0 0 0\n";
+    std::filesystem::resize_file(large, ScriptedInputSource::MaxBytes + 1);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {(file.dir / "folder").string(), ": is a folder, not an input script"},
+        {"/dev/zero", ": is neither a file nor a pipe"},
+        {large, ": is larger than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(ScriptedInputSource::FromFile(c.path, error), nullptr);
+        EXPECT_EQ(error, c.path + c.message);
+    }
+}
+
+TEST(ScriptedInputFile, ALineLongerThanTheLimitIsAnError) {
+    std::string error;
+    const std::string line = "0 0 0" + std::string(ScriptedInputSource::MaxLineLength, ' ');
+    EXPECT_EQ(ScriptedInputSource::FromText("0 0 0\n" + line + "\n", "long.txt", error), nullptr);
+    EXPECT_EQ(error, "long.txt:2: longer than 4096 characters");
+}
+
+class ScriptedInputPipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = (script.dir / "pipe").string();
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    ScriptFile script{""};
+    std::string path;
+};
+
+// A pipe is read to its end, even when its writer comes after the reader.
+TEST_F(ScriptedInputPipe, IsReadWhenItsWriterComesLate) {
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::ofstream(path) << "0 1 0\n2 0 -1\n";
+    });
+    std::string error;
+    auto source = ScriptedInputSource::FromFile(path, error);
+    writer.join();
+    ASSERT_NE(source, nullptr) << error;
+    ExpectKeys(source->Keys(), {{0.0, 1.0f, 0.0f}, {2.0, 0.0f, -1.0f}});
+}
+
+// A pipe whose writer never comes must not hold off a stop signal.
+TEST_F(ScriptedInputPipe, AStopEndsTheWaitForAWriter) {
+    int asked = 0;
+    std::string error;
+    EXPECT_EQ(ScriptedInputSource::FromFile(path, error, [&] { return ++asked > 3; }), nullptr);
+    EXPECT_EQ(error, path + ": reading was stopped");
 }
 
 TEST(ScriptedInputSample, ValuesHoldUntilTheNextLineAndRestBeforeTheFirst) {
