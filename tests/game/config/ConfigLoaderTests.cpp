@@ -225,6 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "game.json: line 1, column 30: syntax error while parsing object - unexpected "
                    "end of input; "
                    "expected '}'"},
+        BrokenCase{"NumberTooBigForADouble", "zones/a.json", R"("UnlockCost": 20)",
+                   R"("UnlockCost": 1e999)",
+                   "zones/a.json: Sites[0].UnlockCost: the number 1e999 is too large"},
+        BrokenCase{"NumberTooBigInAList", "zones/a.json", R"("StaffHireCosts": [100])",
+                   R"("StaffHireCosts": [100, -2e400])",
+                   "zones/a.json: Sites[2].StaffHireCosts[1]: the number -2e400 is too large"},
+        BrokenCase{"NumberTooBigAtTheTop", "game.json", R"({"MaxOfflineRemindMinute": 60})",
+                   "1e999", "game.json: the number 1e999 is too large"},
         BrokenCase{"MissingFile", "sound.json", "", "",
                    "sound.json: cannot be read (missing or not readable)"},
         BrokenCase{"ZoneGap", "zones/a.json", R"("Zone": 0)", R"("Zone": 1)",
