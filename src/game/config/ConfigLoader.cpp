@@ -7,7 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "game/config/ConfigReader.h"
 #include "game/config/GameplayRecordReaders.h"
 
@@ -202,9 +201,20 @@ private:
 
 // A parsed file, or the reason it could not be parsed.
 bool ParseFile(const fs::path& path, const std::string& name, json& out, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    // A folder opens as an empty stream, which would read as a syntax error at the first byte.
+    if (fs::is_directory(status)) {
+        error = name + ": is a folder, not a file";
+        return false;
+    }
+    if (!fs::exists(status)) {
+        error = name + ": missing from " + path.parent_path().string();
+        return false;
+    }
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
-        error = name + ": cannot be read (missing or not readable)";
+        error = name + ": cannot be read (" + path.string() + " is not readable)";
         return false;
     }
     std::stringstream text;
@@ -268,9 +278,9 @@ public:
     }
 
 private:
+    // The caller reports the message; logging it here as well printed every error twice.
     bool Stop(std::string& error) {
         error = message;
-        Log::Error(message);
         return false;
     }
 
@@ -473,5 +483,9 @@ bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out,
                                  std::string& error) {
     error.clear();
     out = ConfigDatabase{};
+    if (std::error_code ec; !fs::is_directory(directory, ec)) {
+        error = directory.string() + ": the configuration folder is missing";
+        return false;
+    }
     return DirectoryLoader(directory, out).Run(error);
 }

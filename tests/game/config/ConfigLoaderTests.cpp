@@ -155,12 +155,15 @@ TEST_P(BrokenConfigTest, StopsWithOneMessageNamingFileRecordAndField) {
         Edit(c.file, c.from, c.to);
     else
         files.erase(c.file);
+    std::string expected = c.message;
+    if (const auto at = expected.find("{dir}"); at != std::string::npos)
+        expected.replace(at, 5, dir.string());
     std::string error;
     Log::Capture capture;
     EXPECT_FALSE(Load(error));
-    EXPECT_EQ(error, c.message);
-    // The message is logged once, and nothing else is.
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{c.message});
+    EXPECT_EQ(error, expected);
+    // Nothing is logged: the caller prints the message, once.
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,12 +236,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "zones/a.json: Sites[2].StaffHireCosts[1]: the number -2e400 is too large"},
         BrokenCase{"NumberTooBigAtTheTop", "game.json", R"({"MaxOfflineRemindMinute": 60})",
                    "1e999", "game.json: the number 1e999 is too large"},
-        BrokenCase{"MissingFile", "sound.json", "", "",
-                   "sound.json: cannot be read (missing or not readable)"},
+        BrokenCase{"MissingFile", "sound.json", "", "", "sound.json: missing from {dir}"},
         BrokenCase{"ZoneGap", "zones/a.json", R"("Zone": 0)", R"("Zone": 1)",
                    "zones/a.json: Zone: zone 1 given, but no file gives zone 0 (zones are "
                    "numbered 0, 1, 2, ... without gaps)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigLoaderTest, FolderOrMissingDirectoryIsNamedForWhatItIs) {
+    files.erase("game.json");
+    WriteFiles();
+    fs::create_directories(dir / "game.json");
+    std::string error;
+    EXPECT_FALSE(ConfigLoader::LoadDirectory(dir, db, error));
+    EXPECT_EQ(error, "game.json: is a folder, not a file");
+
+    EXPECT_FALSE(ConfigLoader::LoadDirectory(dir / "nowhere", db, error));
+    EXPECT_EQ(error, (dir / "nowhere").string() + ": the configuration folder is missing");
+}
 
 TEST_F(ConfigLoaderTest, SameZoneInTwoFilesNamesTheFirst) {
     files["zones/b.json"] = files["zones/a.json"];
