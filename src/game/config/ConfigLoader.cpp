@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -87,6 +89,7 @@ void ReadRecord(RecordReader& rec, BuffConfigGroup& out) {
     rec.Optional("VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
     rec.Optional("IncomeMultiplier", out.IncomeMultiplier);
     CheckNotNegative(rec, "BuffSpawnInterval", out.BuffSpawnInterval);
+    CheckPairPositive(rec, "VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
     if (!rec.Ok()) return;
     for (size_t i = 0; i < out.BuffConfigs.size(); ++i)
         for (size_t j = 0; j < i; ++j)
@@ -116,8 +119,52 @@ void ReadRecord(RecordReader& rec, UnlockEntry& out) {
         }
 }
 
+namespace {
+// The unlock order must be one: a cycle leaves every thing on it waiting for the others.
+bool CheckNoCycle(RecordReader& rec, const UnlockGraph& graph) {
+    std::map<int32_t, std::vector<const UniqueGuidRef*>> needs;
+    std::map<int32_t, size_t> firstEntry;
+    for (size_t i = 0; i < graph.unlockEntries.size(); ++i) {
+        const UnlockEntry& entry = graph.unlockEntries[i];
+        firstEntry.emplace(entry.ID.Value.value, i);
+        for (const auto& prerequisite : entry.Prerequisites)
+            needs[entry.ID.Value.value].push_back(&prerequisite);
+    }
+    enum class Mark { Open, Done };
+    std::map<int32_t, Mark> marks;
+    std::vector<const UniqueGuidRef*> trail;
+    std::function<bool(const UniqueGuidRef&)> visit = [&](const UniqueGuidRef& id) {
+        const auto [mark, fresh] = marks.emplace(id.Value.value, Mark::Open);
+        if (!fresh) {
+            if (mark->second == Mark::Done) return true;
+            std::string cycle;
+            auto from = std::find_if(trail.begin(), trail.end(), [&](const UniqueGuidRef* t) {
+                return t->Value.value == id.Value.value;
+            });
+            for (auto at = from; at != trail.end(); ++at)
+                cycle += "'" + (*at)->FriendlyName + "' needs ";
+            cycle += "'" + id.FriendlyName + "'";
+            return rec.Reader().Fail(
+                FieldPath(IndexPath(rec.PathOf("unlockEntries"), firstEntry.at(id.Value.value)),
+                          "Prerequisites"),
+                "a cycle in the unlock order: " + cycle);
+        }
+        trail.push_back(&id);
+        for (const UniqueGuidRef* prerequisite : needs[id.Value.value])
+            if (!visit(*prerequisite)) return false;
+        trail.pop_back();
+        mark->second = Mark::Done;
+        return true;
+    };
+    for (const auto& entry : graph.unlockEntries)
+        if (!visit(entry.ID)) return false;
+    return true;
+}
+}  // namespace
+
 void ReadRecord(RecordReader& rec, UnlockGraph& out) {
     rec.Optional("unlockEntries", out.unlockEntries);
+    if (rec.Ok()) CheckNoCycle(rec, out);
 }
 
 namespace {
@@ -466,8 +513,31 @@ private:
         }
         rec.Optional("GeneralGraph", progress.GeneralGraph);
         rec.Optional("ZoneUnlockDependencyGraph", progress.ZoneUnlockDependencyGraph);
-        if (!rec.Ok()) return false;
+        if (!rec.Ok() || !CheckZonesHaveFiles(reader, progress.ZoneUnlockDependencyGraph))
+            return false;
         rec.Finish();
+        return true;
+    }
+
+    // A zone in the unlock order without its file would be played as if it did not exist.
+    bool CheckZonesHaveFiles(ConfigReader& reader, const UnlockGraph& graph) {
+        const auto& zones = db.Gameplay.ZoneConfigs;
+        const auto check = [&](const UniqueGuidRef& id, const std::string& path) {
+            if (std::any_of(zones.begin(), zones.end(), [&](const ZoneConfig& z) {
+                    return z.ID.Value.value == id.Value.value;
+                }))
+                return true;
+            return reader.Fail(path, "no file in " + std::string(ConfigLoader::ZonesDirectory) +
+                                         "/ gives the zone '" + id.FriendlyName + "'");
+        };
+        for (size_t i = 0; i < graph.unlockEntries.size(); ++i) {
+            const UnlockEntry& entry = graph.unlockEntries[i];
+            const std::string path = IndexPath("ZoneUnlockDependencyGraph.unlockEntries", i);
+            if (!check(entry.ID, FieldPath(path, "ID"))) return false;
+            for (size_t p = 0; p < entry.Prerequisites.size(); ++p)
+                if (!check(entry.Prerequisites[p], IndexPath(FieldPath(path, "Prerequisites"), p)))
+                    return false;
+        }
         return true;
     }
 

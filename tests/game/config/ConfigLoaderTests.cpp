@@ -236,6 +236,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "zones/a.json: Sites[2].StaffHireCosts[1]: the number -2e400 is too large"},
         BrokenCase{"NumberTooBigAtTheTop", "game.json", R"({"MaxOfflineRemindMinute": 60})",
                    "1e999", "game.json: the number 1e999 is too large"},
+        BrokenCase{"CycleInTheUnlockOrder", "progress.json",
+                   R"({"ID": "A.Zoo.Animal1", "Prerequisites": ["A.Zoo"]})",
+                   R"({"ID": "A.Zoo.Animal1", "Prerequisites": ["A.Zoo"]},
+                      {"ID": "A.Zoo", "Prerequisites": ["A.Zoo.Animal1"]})",
+                   "progress.json: GeneralGraph.unlockEntries[0].Prerequisites: a cycle in the "
+                   "unlock order: 'A.Zoo.Animal1' needs 'A.Zoo' needs 'A.Zoo.Animal1'"},
+        BrokenCase{"ZeroRepeatingInterval", "gameplay.json", R"("Player": {)",
+                   R"("FoodDeliveryInterval": 0, "Player": {)",
+                   "gameplay.json: FoodDeliveryInterval: must be more than 0 (it repeats), is 0"},
+        BrokenCase{"ZeroRepeatingPair", "buffs.json", R"("BuffConfigs": [)",
+                   R"("VisitorSpawnDurationMinMax": [0, 5], "BuffConfigs": [)",
+                   "buffs.json: VisitorSpawnDurationMinMax: the minimum must be more than 0 (it "
+                   "repeats), is 0"},
+        BrokenCase{
+            "NegativeDurationPair", "gameplay.json", R"({"Type": "Lion", "FoodType": "RedMeat"})",
+            R"({"Type": "Lion", "FoodType": "RedMeat", "PooReleaseDurationMinMax": [-2.5, 3]})",
+            "gameplay.json: Animal.animalConfigs[0].PooReleaseDurationMinMax: the minimum "
+            "must not be negative, is -2.5"},
+        BrokenCase{"NegativeWholeNumberPair", "gameplay.json", R"("Player": {)",
+                   R"("IdleIncome": {"IdleTimeMinMax": [-60, 600]}, "Player": {)",
+                   "gameplay.json: IdleIncome.IdleTimeMinMax: the minimum must not be negative, "
+                   "is -60"},
+        BrokenCase{"ZoneInTheUnlockOrderWithoutAFile", "progress.json", R"("GeneralGraph")",
+                   R"("ZoneUnlockDependencyGraph": {"unlockEntries": [
+                        {"ID": "A.Shelf", "Prerequisites": ["Zone.A"]}]}, "GeneralGraph")",
+                   "progress.json: ZoneUnlockDependencyGraph.unlockEntries[0].ID: no file in "
+                   "zones/ gives the zone 'A.Shelf'"},
         BrokenCase{"MissingFile", "sound.json", "", "", "sound.json: missing from {dir}"},
         BrokenCase{"ZoneGap", "zones/a.json", R"("Zone": 0)", R"("Zone": 1)",
                    "zones/a.json: Zone: zone 1 given, but no file gives zone 0 (zones are "
