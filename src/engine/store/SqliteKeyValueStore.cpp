@@ -78,9 +78,13 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         if (ec) return fail("cannot create its folder: " + ec.message());
     }
 
+    // This SQLite reads a name starting "file:" as a URI (a relative folder "file:x" would become
+    // "x", a "?mode=memory" would lose every save); an absolute path never starts so.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::string openText = ec ? "./" + pathText : absolute.string();
     sqlite3* db = nullptr;
     const int openCode =
-        sqlite3_open_v2(pathText.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(openText.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // From here on the store owns the connection, so every failure closes it.
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, pathText));
     if (openCode != SQLITE_OK) return fail(Reason(db, openCode));

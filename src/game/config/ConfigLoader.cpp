@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "game/config/ConfigReader.h"
 #include "game/config/GameplayRecordReaders.h"
 
@@ -88,6 +89,7 @@ void ReadRecord(RecordReader& rec, BuffConfigGroup& out) {
     rec.Optional("VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
     rec.Optional("IncomeMultiplier", out.IncomeMultiplier);
     CheckNotNegative(rec, "BuffSpawnInterval", out.BuffSpawnInterval);
+    CheckPairPositive(rec, "VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
     if (!rec.Ok()) return;
     for (size_t i = 0; i < out.BuffConfigs.size(); ++i)
         for (size_t j = 0; j < i; ++j)
@@ -117,25 +119,165 @@ void ReadRecord(RecordReader& rec, UnlockEntry& out) {
         }
 }
 
+namespace {
+// The unlock order must be one: a cycle leaves every thing on it waiting for the others.
+bool CheckNoCycle(RecordReader& rec, const UnlockGraph& graph) {
+    std::map<int32_t, std::vector<const UniqueGuidRef*>> needs;
+    std::map<int32_t, size_t> firstEntry;
+    for (size_t i = 0; i < graph.unlockEntries.size(); ++i) {
+        const UnlockEntry& entry = graph.unlockEntries[i];
+        firstEntry.emplace(entry.ID.Value.value, i);
+        for (const auto& prerequisite : entry.Prerequisites)
+            needs[entry.ID.Value.value].push_back(&prerequisite);
+    }
+    enum class Mark { Open, Done };
+    std::map<int32_t, Mark> marks;
+    std::vector<const UniqueGuidRef*> trail;
+    std::function<bool(const UniqueGuidRef&)> visit = [&](const UniqueGuidRef& id) {
+        const auto [mark, fresh] = marks.emplace(id.Value.value, Mark::Open);
+        if (!fresh) {
+            if (mark->second == Mark::Done) return true;
+            std::string cycle;
+            auto from = std::find_if(trail.begin(), trail.end(), [&](const UniqueGuidRef* t) {
+                return t->Value.value == id.Value.value;
+            });
+            for (auto at = from; at != trail.end(); ++at)
+                cycle += "'" + (*at)->FriendlyName + "' needs ";
+            cycle += "'" + id.FriendlyName + "'";
+            return rec.Reader().Fail(
+                FieldPath(IndexPath(rec.PathOf("unlockEntries"), firstEntry.at(id.Value.value)),
+                          "Prerequisites"),
+                "a cycle in the unlock order: " + cycle);
+        }
+        trail.push_back(&id);
+        for (const UniqueGuidRef* prerequisite : needs[id.Value.value])
+            if (!visit(*prerequisite)) return false;
+        trail.pop_back();
+        mark->second = Mark::Done;
+        return true;
+    };
+    for (const auto& entry : graph.unlockEntries)
+        if (!visit(entry.ID)) return false;
+    return true;
+}
+}  // namespace
+
 void ReadRecord(RecordReader& rec, UnlockGraph& out) {
     rec.Optional("unlockEntries", out.unlockEntries);
+    if (rec.Ok()) CheckNoCycle(rec, out);
 }
 
 namespace {
 
+// Builds the document like the library's own parser, and keeps the path to the value being read,
+// so that a number too large for a double is reported at its record and field rather than as a
+// position in the text.
+class PathTrackingBuilder {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    explicit PathTrackingBuilder(json& out) : builder(out, true) {}
+
+    bool null() { return Value() && builder.null(); }
+    bool boolean(bool v) { return Value() && builder.boolean(v); }
+    bool number_integer(number_integer_t v) { return Value() && builder.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return Value() && builder.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) {
+        return Value() && builder.number_float(v, s);
+    }
+    bool string(string_t& v) { return Value() && builder.string(v); }
+    bool binary(binary_t& v) { return Value() && builder.binary(v); }
+    bool start_object(std::size_t n) {
+        Value();
+        levels.push_back({false, 0, {}});
+        return builder.start_object(n);
+    }
+    bool key(string_t& k) {
+        levels.back().key = k;
+        return builder.key(k);
+    }
+    bool end_object() {
+        levels.pop_back();
+        return builder.end_object();
+    }
+    bool start_array(std::size_t n) {
+        Value();
+        levels.push_back({true, 0, {}});
+        return builder.start_array(n);
+    }
+    bool end_array() {
+        levels.pop_back();
+        return builder.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        // 406: the number's text is valid JSON, its value does not fit a double.
+        if (e.id == 406) {
+            overflow = "the number " + token + " is too large";
+            // The element that overflowed was never started, so its array index is the count.
+            for (const Level& level : levels)
+                path = level.array ? IndexPath(path, level.count - (&level != &levels.back()))
+                                   : FieldPath(path, level.key);
+            return false;
+        }
+        return builder.parse_error(position, token, e);
+    }
+
+    // Set when the parse stopped at a number too large; `path` then names where it was.
+    std::string overflow;
+    std::string path;
+
+private:
+    struct Level {
+        bool array;
+        size_t count;
+        std::string key;
+    };
+    bool Value() {
+        if (!levels.empty() && levels.back().array) ++levels.back().count;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> builder;
+    std::vector<Level> levels;
+};
+
 // A parsed file, or the reason it could not be parsed.
 bool ParseFile(const fs::path& path, const std::string& name, json& out, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    // A folder opens as an empty stream, which would read as a syntax error at the first byte.
+    if (fs::is_directory(status)) {
+        error = name + ": is a folder, not a file";
+        return false;
+    }
+    if (!fs::exists(status)) {
+        error = name + ": missing from " + path.parent_path().string();
+        return false;
+    }
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
-        error = name + ": cannot be read (missing or not readable)";
+        error = name + ": cannot be read (" + path.string() + " is not readable)";
         return false;
     }
     std::stringstream text;
     text << stream.rdbuf();
+    PathTrackingBuilder builder(out);
     try {
         // Comments are allowed, so authors can say why a value is what it is.
-        out = json::parse(text.str(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+        if (json::sax_parse(text.str(), &builder, json::input_format_t::json, true, true))
+            return true;
+        if (!builder.overflow.empty()) {
+            error =
+                name + ": " + (builder.path.empty() ? "" : builder.path + ": ") + builder.overflow;
+            return false;
+        }
+        error = name + ": could not be parsed";
+    } catch (const json::exception& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag.
         if (auto close = what.find("] ");
@@ -143,9 +285,8 @@ bool ParseFile(const fs::path& path, const std::string& name, json& out, std::st
             what = what.substr(close + 2);
         if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
         error = name + ": " + what;
-        return false;
     }
-    return true;
+    return false;
 }
 
 class DirectoryLoader {
@@ -184,9 +325,9 @@ public:
     }
 
 private:
+    // The caller reports the message; logging it here as well printed every error twice.
     bool Stop(std::string& error) {
         error = message;
-        Log::Error(message);
         return false;
     }
 
@@ -372,8 +513,31 @@ private:
         }
         rec.Optional("GeneralGraph", progress.GeneralGraph);
         rec.Optional("ZoneUnlockDependencyGraph", progress.ZoneUnlockDependencyGraph);
-        if (!rec.Ok()) return false;
+        if (!rec.Ok() || !CheckZonesHaveFiles(reader, progress.ZoneUnlockDependencyGraph))
+            return false;
         rec.Finish();
+        return true;
+    }
+
+    // A zone in the unlock order without its file would be played as if it did not exist.
+    bool CheckZonesHaveFiles(ConfigReader& reader, const UnlockGraph& graph) {
+        const auto& zones = db.Gameplay.ZoneConfigs;
+        const auto check = [&](const UniqueGuidRef& id, const std::string& path) {
+            if (std::any_of(zones.begin(), zones.end(), [&](const ZoneConfig& z) {
+                    return z.ID.Value.value == id.Value.value;
+                }))
+                return true;
+            return reader.Fail(path, "no file in " + std::string(ConfigLoader::ZonesDirectory) +
+                                         "/ gives the zone '" + id.FriendlyName + "'");
+        };
+        for (size_t i = 0; i < graph.unlockEntries.size(); ++i) {
+            const UnlockEntry& entry = graph.unlockEntries[i];
+            const std::string path = IndexPath("ZoneUnlockDependencyGraph.unlockEntries", i);
+            if (!check(entry.ID, FieldPath(path, "ID"))) return false;
+            for (size_t p = 0; p < entry.Prerequisites.size(); ++p)
+                if (!check(entry.Prerequisites[p], IndexPath(FieldPath(path, "Prerequisites"), p)))
+                    return false;
+        }
         return true;
     }
 
@@ -389,5 +553,9 @@ bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out,
                                  std::string& error) {
     error.clear();
     out = ConfigDatabase{};
+    if (std::error_code ec; !fs::is_directory(directory, ec)) {
+        error = directory.string() + ": the configuration folder is missing";
+        return false;
+    }
     return DirectoryLoader(directory, out).Run(error);
 }

@@ -12,8 +12,9 @@
 // Keys that no record reads are warned about (one log line each) and otherwise ignored.
 class ConfigLoader {
 public:
-    // Fills `out` and initializes its gameplay record. On failure returns false, logs the
-    // message once and puts it into `error`; `out` is then incomplete and should be dropped.
+    // Fills `out` and initializes its gameplay record. On failure returns false and puts the
+    // message into `error` without logging it (the caller reports it once); `out` is then
+    // incomplete and should be dropped.
     static bool LoadDirectory(const std::filesystem::path& directory, ConfigDatabase& out,
                               std::string& error);
 

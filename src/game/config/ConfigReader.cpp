@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -76,6 +77,14 @@ void RecordReader::Finish() {
     }
 }
 
+namespace {
+std::string FormatNumber(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+}  // namespace
+
 bool CheckAtLeast(RecordReader& rec, std::string_view key, int value, int minimum) {
     if (!rec.Ok() || value >= minimum) return rec.Ok();
     return rec.Fail(
@@ -85,6 +94,27 @@ bool CheckAtLeast(RecordReader& rec, std::string_view key, int value, int minimu
 bool CheckNotNegative(RecordReader& rec, std::string_view key, float value) {
     if (!rec.Ok() || value >= 0.0f) return rec.Ok();
     return rec.Fail(key, "must not be negative");
+}
+
+bool CheckPositive(RecordReader& rec, std::string_view key, float value) {
+    if (!rec.Ok() || value > 0.0f) return rec.Ok();
+    return rec.Fail(key, "must be more than 0 (it repeats), is " + FormatNumber(value));
+}
+
+bool CheckPairNotNegative(RecordReader& rec, std::string_view key, glm::vec2 pair) {
+    if (!rec.Ok() || pair.x >= 0.0f) return rec.Ok();
+    return rec.Fail(key, "the minimum must not be negative, is " + FormatNumber(pair.x));
+}
+
+bool CheckPairNotNegative(RecordReader& rec, std::string_view key, glm::ivec2 pair) {
+    if (!rec.Ok() || pair.x >= 0) return rec.Ok();
+    return rec.Fail(key, "the minimum must not be negative, is " + std::to_string(pair.x));
+}
+
+bool CheckPairPositive(RecordReader& rec, std::string_view key, glm::vec2 pair) {
+    if (!rec.Ok() || pair.x > 0.0f) return rec.Ok();
+    return rec.Fail(key,
+                    "the minimum must be more than 0 (it repeats), is " + FormatNumber(pair.x));
 }
 
 bool ReadValue(ConfigReader& r, const json& v, const std::string& path, int& out) {

@@ -83,6 +83,12 @@ private:
 // Range checks of a field already read; they fail the record with the field's path.
 bool CheckAtLeast(RecordReader& rec, std::string_view key, int value, int minimum);
 bool CheckNotNegative(RecordReader& rec, std::string_view key, float value);
+// For the time between repeats of something: zero would repeat it every frame.
+bool CheckPositive(RecordReader& rec, std::string_view key, float value);
+// A min-max pair is read with min <= max, so these look at the minimum.
+bool CheckPairNotNegative(RecordReader& rec, std::string_view key, glm::vec2 pair);
+bool CheckPairNotNegative(RecordReader& rec, std::string_view key, glm::ivec2 pair);
+bool CheckPairPositive(RecordReader& rec, std::string_view key, glm::vec2 pair);
 
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, int& out);
 bool ReadValue(ConfigReader& r, const nlohmann::json& v, const std::string& path, float& out);

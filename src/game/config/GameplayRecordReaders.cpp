@@ -44,6 +44,9 @@ void ReadRecord(RecordReader& rec, AnimalConfig& out) {
     rec.Optional("EatDuration", out.EatDuration);
     CheckNotNegative(rec, "StaminaDuration", out.StaminaDuration);
     CheckNotNegative(rec, "EatDuration", out.EatDuration);
+    CheckPairNotNegative(rec, "WanderIdleDurationMinMax", out.WanderIdleDurationMinMax);
+    CheckPairNotNegative(rec, "IdleVariantDurationMinMax", out.IdleVariantDurationMinMax);
+    CheckPairNotNegative(rec, "PooReleaseDurationMinMax", out.PooReleaseDurationMinMax);
 }
 
 void ReadRecord(RecordReader& rec, VisitorConfig& out) {
@@ -54,6 +57,7 @@ void ReadRecord(RecordReader& rec, VisitorConfig& out) {
     rec.Optional("ProfitMultiplier", out.ProfitMultiplier);
     rec.Optional("ZooSiteVisitCountMinMax", out.ZooSiteVisitCountMinMax);
     CheckNotNegative(rec, "SpawnProbability", out.SpawnProbability);
+    CheckPairNotNegative(rec, "ZooSiteVisitCountMinMax", out.ZooSiteVisitCountMinMax);
 }
 
 void ReadRecord(RecordReader& rec, PlayerConfig& out) {
@@ -69,11 +73,15 @@ void ReadRecord(RecordReader& rec, ThiefConfig& out) {
 void ReadRecord(RecordReader& rec, OfflineIncomeConfig& out) {
     rec.Optional("OfflineTimeMinMax", out.OfflineTimeMinMax);
     rec.Optional("IncomePercentMinMax", out.IncomePercentMinMax);
+    CheckPairNotNegative(rec, "OfflineTimeMinMax", out.OfflineTimeMinMax);
+    CheckPairNotNegative(rec, "IncomePercentMinMax", out.IncomePercentMinMax);
 }
 
 void ReadRecord(RecordReader& rec, IdleIncomeConfig& out) {
     rec.Optional("IdleTimeMinMax", out.IdleTimeMinMax);
     rec.Optional("IdleIncomeMinMax", out.IdleIncomeMinMax);
+    CheckPairNotNegative(rec, "IdleTimeMinMax", out.IdleTimeMinMax);
+    CheckPairNotNegative(rec, "IdleIncomeMinMax", out.IdleIncomeMinMax);
     rec.Optional("BaseRewardAmount", out.BaseRewardAmount);
     rec.Optional("staffCountPercentIncrease", out.staffCountPercentIncrease);
     rec.Optional("zooSiteCountPercentIncrease", out.zooSiteCountPercentIncrease);
@@ -297,7 +305,9 @@ bool ReadGameplayFile(ConfigReader& reader, const json& root, GameplayConfig& ou
     rec.Optional("DeliveryTruckSpawnRequiredProgressLevel",
                  out.DeliveryTruckSpawnRequiredProgressLevel);
     CheckAtLeast(rec, "GiftWaitTime", out.GiftWaitTime, 1);
-    CheckNotNegative(rec, "FoodDeliveryInterval", out.FoodDeliveryInterval);
+    CheckPositive(rec, "FoodDeliveryInterval", out.FoodDeliveryInterval);
+    CheckPairPositive(rec, "VisitorSpawnDurationMinMax", out.VisitorSpawnDurationMinMax);
+    CheckPairPositive(rec, "ThiefSpawnDurationMinMax", out.ThiefSpawnDurationMinMax);
     if (!rec.Ok()) return false;
     // An animal is fed its food, which must exist as an item.
     for (size_t i = 0; i < out.Animal.animalConfigs.size(); ++i)

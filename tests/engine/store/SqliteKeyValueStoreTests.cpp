@@ -225,6 +225,25 @@ TEST_F(SqliteStore, CreatesMissingParentFolders) {
     EXPECT_EQ(QueryText(path, "SELECT value FROM kv WHERE key = 'k'"), "v");
 }
 
+// A folder the player names may look like an SQLite URI; it is still a folder on disk.
+TEST_F(SqliteStore, RelativePathsThatLookLikeUrisAreFileNames) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    for (const char* name : {"file:x/store.sqlite", "file:store.sqlite?mode=memory"}) {
+        SCOPED_TRACE(name);
+        path = name;
+        {
+            auto store = OpenOrFail();
+            ASSERT_TRUE(store);
+            store->SetString("k", "v");
+            ASSERT_TRUE(store->Flush());
+        }
+        EXPECT_EQ(QueryText(dir / name, "SELECT value FROM kv WHERE key = 'k'"), "v");
+    }
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    fs::current_path(previous);
+}
+
 TEST_F(SqliteStore, ValueWrittenByAnotherProcessIsReadAfterItExits) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -155,12 +155,15 @@ TEST_P(BrokenConfigTest, StopsWithOneMessageNamingFileRecordAndField) {
         Edit(c.file, c.from, c.to);
     else
         files.erase(c.file);
+    std::string expected = c.message;
+    if (const auto at = expected.find("{dir}"); at != std::string::npos)
+        expected.replace(at, 5, dir.string());
     std::string error;
     Log::Capture capture;
     EXPECT_FALSE(Load(error));
-    EXPECT_EQ(error, c.message);
-    // The message is logged once, and nothing else is.
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{c.message});
+    EXPECT_EQ(error, expected);
+    // Nothing is logged: the caller prints the message, once.
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,12 +228,58 @@ INSTANTIATE_TEST_SUITE_P(
                    "game.json: line 1, column 30: syntax error while parsing object - unexpected "
                    "end of input; "
                    "expected '}'"},
-        BrokenCase{"MissingFile", "sound.json", "", "",
-                   "sound.json: cannot be read (missing or not readable)"},
+        BrokenCase{"NumberTooBigForADouble", "zones/a.json", R"("UnlockCost": 20)",
+                   R"("UnlockCost": 1e999)",
+                   "zones/a.json: Sites[0].UnlockCost: the number 1e999 is too large"},
+        BrokenCase{"NumberTooBigInAList", "zones/a.json", R"("StaffHireCosts": [100])",
+                   R"("StaffHireCosts": [100, -2e400])",
+                   "zones/a.json: Sites[2].StaffHireCosts[1]: the number -2e400 is too large"},
+        BrokenCase{"NumberTooBigAtTheTop", "game.json", R"({"MaxOfflineRemindMinute": 60})",
+                   "1e999", "game.json: the number 1e999 is too large"},
+        BrokenCase{"CycleInTheUnlockOrder", "progress.json",
+                   R"({"ID": "A.Zoo.Animal1", "Prerequisites": ["A.Zoo"]})",
+                   R"({"ID": "A.Zoo.Animal1", "Prerequisites": ["A.Zoo"]},
+                      {"ID": "A.Zoo", "Prerequisites": ["A.Zoo.Animal1"]})",
+                   "progress.json: GeneralGraph.unlockEntries[0].Prerequisites: a cycle in the "
+                   "unlock order: 'A.Zoo.Animal1' needs 'A.Zoo' needs 'A.Zoo.Animal1'"},
+        BrokenCase{"ZeroRepeatingInterval", "gameplay.json", R"("Player": {)",
+                   R"("FoodDeliveryInterval": 0, "Player": {)",
+                   "gameplay.json: FoodDeliveryInterval: must be more than 0 (it repeats), is 0"},
+        BrokenCase{"ZeroRepeatingPair", "buffs.json", R"("BuffConfigs": [)",
+                   R"("VisitorSpawnDurationMinMax": [0, 5], "BuffConfigs": [)",
+                   "buffs.json: VisitorSpawnDurationMinMax: the minimum must be more than 0 (it "
+                   "repeats), is 0"},
+        BrokenCase{
+            "NegativeDurationPair", "gameplay.json", R"({"Type": "Lion", "FoodType": "RedMeat"})",
+            R"({"Type": "Lion", "FoodType": "RedMeat", "PooReleaseDurationMinMax": [-2.5, 3]})",
+            "gameplay.json: Animal.animalConfigs[0].PooReleaseDurationMinMax: the minimum "
+            "must not be negative, is -2.5"},
+        BrokenCase{"NegativeWholeNumberPair", "gameplay.json", R"("Player": {)",
+                   R"("IdleIncome": {"IdleTimeMinMax": [-60, 600]}, "Player": {)",
+                   "gameplay.json: IdleIncome.IdleTimeMinMax: the minimum must not be negative, "
+                   "is -60"},
+        BrokenCase{"ZoneInTheUnlockOrderWithoutAFile", "progress.json", R"("GeneralGraph")",
+                   R"("ZoneUnlockDependencyGraph": {"unlockEntries": [
+                        {"ID": "A.Shelf", "Prerequisites": ["Zone.A"]}]}, "GeneralGraph")",
+                   "progress.json: ZoneUnlockDependencyGraph.unlockEntries[0].ID: no file in "
+                   "zones/ gives the zone 'A.Shelf'"},
+        BrokenCase{"MissingFile", "sound.json", "", "", "sound.json: missing from {dir}"},
         BrokenCase{"ZoneGap", "zones/a.json", R"("Zone": 0)", R"("Zone": 1)",
                    "zones/a.json: Zone: zone 1 given, but no file gives zone 0 (zones are "
                    "numbered 0, 1, 2, ... without gaps)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigLoaderTest, FolderOrMissingDirectoryIsNamedForWhatItIs) {
+    files.erase("game.json");
+    WriteFiles();
+    fs::create_directories(dir / "game.json");
+    std::string error;
+    EXPECT_FALSE(ConfigLoader::LoadDirectory(dir, db, error));
+    EXPECT_EQ(error, "game.json: is a folder, not a file");
+
+    EXPECT_FALSE(ConfigLoader::LoadDirectory(dir / "nowhere", db, error));
+    EXPECT_EQ(error, (dir / "nowhere").string() + ": the configuration folder is missing");
+}
 
 TEST_F(ConfigLoaderTest, SameZoneInTwoFilesNamesTheFirst) {
     files["zones/b.json"] = files["zones/a.json"];

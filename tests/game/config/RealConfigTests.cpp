@@ -234,7 +234,8 @@ TEST(ConfigManagerTest, HoldsTheLoadedConfigurationForTheRun) {
     GameplayConfig* before = manager->Gameplay();
     Log::Capture capture;
     EXPECT_FALSE(manager->LoadFrom(ConfigDirectory() / "no-such-dir", error));
-    EXPECT_EQ(error, "identifiers.json: cannot be read (missing or not readable)");
+    EXPECT_EQ(error, (ConfigDirectory() / "no-such-dir").string() +
+                         ": the configuration folder is missing");
     EXPECT_EQ(manager->Gameplay(), before);
     ConfigManager::ResetStaticState();
 }
