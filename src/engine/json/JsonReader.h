@@ -87,8 +87,9 @@ public:
         Member<false>(name, field);
     }
     template <class F, class O>
-    void operator()(std::string_view name, F& field, const O&) {
+    void operator()(std::string_view name, F& field, const O& option) {
         Member<std::is_same_v<O, ByPosition>>(name, field);
+        if constexpr (IsFiniteRange<O>::value) KeepInRange(name, field, option);
     }
     bool Ok = true;
 
@@ -112,6 +113,17 @@ private:
             Ok = false;
         }
         context.Leave();
+    }
+
+    // A stored number may be well formed and still be one the member can never hold (a volume
+    // of 1e30): it is taken to the nearer end of its range, with a line saying so.
+    template <class F>
+    void KeepInRange(std::string_view name, F& field, const FiniteRange<F>& range) {
+        if (!Ok || !(field < range.Low || field > range.High)) return;
+        const F stored = field;
+        field = field < range.Low ? range.Low : range.High;
+        context.Note(name, MendedText(stored) + " is outside " + MendedText(range.Low) + " to " +
+                               MendedText(range.High) + "; using " + MendedText(field));
     }
 
     const J& object;

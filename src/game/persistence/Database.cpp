@@ -83,6 +83,7 @@ std::optional<GameData> Database::LoadData() {
     }
     GameData data;
     if (ReadStored(*store, GameDataKey, data) != StoredText::Read) return std::nullopt;
+    BringIntoRange(data);
     return data;
 }
 
@@ -99,6 +100,7 @@ std::unique_ptr<GameplayData> Database::LoadGameplayData() {
     // A document that could not be read at all may have left the object half filled.
     if (ReadStored(*store, GameplayDataKey, *data) == StoredText::Unreadable)
         data = std::make_unique<GameplayData>();
+    data->BringIntoRange();
     return data;
 }
 

@@ -66,4 +66,8 @@ struct GameData {
     bool operator==(const GameData&) const = default;
 };
 
+// What a stored document may hold but the game never has (a negative count, a log-out later than
+// now) is brought into range, each with a line naming the field.
+void BringIntoRange(GameData& data);
+
 }  // namespace Faunel::Data

@@ -173,6 +173,10 @@ public:
     // scene, which staff-room lookups and the gift amount depend on. The configuration must
     // outlive this object.
     void Initialize(const GameplayConfig& gameplayConfig, int currentZoneIndex);
+    // What a stored document may hold but the game never has (negative money or progress, more
+    // staff groups than zones) is brought into range, each with a line naming the field. The
+    // Database does this on every load.
+    void BringIntoRange();
     // Ends every stream and timer; called when the gameplay scene is torn down (and on
     // destruction).
     void Dispose();

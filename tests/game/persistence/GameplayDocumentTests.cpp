@@ -186,21 +186,56 @@ protected:
         store.SetString("GameplayData", text);
         return nlohmann::json::parse(Json::Write(*Database::LoadGameplayData()));
     }
+
+    void ExpectWrittenBackWithTheCaseLine() {
+        const nlohmann::json intact = LoadedAndWritten(StoredDocument);
+        nlohmann::json document = nlohmann::json::parse(StoredDocument);
+        document[nlohmann::json::json_pointer(GetParam().pointer)] =
+            nlohmann::json::parse(GetParam().stored);
+
+        Log::Capture capture;
+        const nlohmann::json written = LoadedAndWritten(document.dump());
+
+        EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
+        EXPECT_EQ(written, intact.patch(nlohmann::json::parse(GetParam().patch)))
+            << written.dump(2);
+        EXPECT_EQ(store.GetString("GameplayData"), document.dump());
+    }
 };
 
 TEST_P(BadGameplayField, TakesItsDefaultWithALineAndTheRestIsKept) {
-    const nlohmann::json intact = LoadedAndWritten(StoredDocument);
-    nlohmann::json document = nlohmann::json::parse(StoredDocument);
-    document[nlohmann::json::json_pointer(GetParam().pointer)] =
-        nlohmann::json::parse(GetParam().stored);
-
-    Log::Capture capture;
-    const nlohmann::json written = LoadedAndWritten(document.dump());
-
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
-    EXPECT_EQ(written, intact.patch(nlohmann::json::parse(GetParam().patch))) << written.dump(2);
-    EXPECT_EQ(store.GetString("GameplayData"), document.dump());
+    ExpectWrittenBackWithTheCaseLine();
 }
+
+// Values of the right type that the game can never have.
+class ImpossibleGameplayField : public BadGameplayField {};
+
+TEST_P(ImpossibleGameplayField, IsBroughtIntoRangeWithALineAndTheRestIsKept) {
+    ExpectWrittenBackWithTheCaseLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImpossibleGameplayField,
+    ::testing::Values(
+        BadFieldCase{"NegativeMoney", "/Money", "-500",
+                     "GameplayData: Money: -500 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/Money", "value": 0}])"},
+        BadFieldCase{"LowestMoney", "/Money", "-2147483648",
+                     "GameplayData: Money: -2147483648 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/Money", "value": 0}])"},
+        BadFieldCase{"NegativeProgress", "/UnlockProgressLevel", "-3",
+                     "GameplayData: UnlockProgressLevel: -3 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/UnlockProgressLevel", "value": 0}])"},
+        BadFieldCase{"NegativeGiftTimer", "/GiftCountdownTimer", "-60",
+                     "GameplayData: GiftCountdownTimer: -60 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/GiftCountdownTimer", "value": 0}])"},
+        BadFieldCase{"NegativeGiftCount", "/GiftClaimedCount", "-1",
+                     "GameplayData: GiftClaimedCount: -1 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/GiftClaimedCount", "value": 0}])"},
+        BadFieldCase{"NegativeIdleTime", "/zoneIdleTimes/1", "-7.5",
+                     "GameplayData: zoneIdleTimes[1]: -7.5 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/zoneIdleTimes/1", "value": 0.0}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadGameplayField,
@@ -248,6 +283,25 @@ INSTANTIATE_TEST_SUITE_P(
                           "value": {"ProgressUnlockAnimationShowed": false,
                                     "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}])"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameplayDocument, StaffGroupsPastTheZonesAreDroppedBeforeAnyIsMadeAfresh) {
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    for (int extra = 0; extra < 100000; ++extra) document["staffGroupDataList"].push_back(nullptr);
+    store.SetString("GameplayData", document.dump());
+
+    Log::Capture capture;
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{"GameplayData: staffGroupDataList: 100002 groups for 3 "
+                                       "zones; kept the first 3"});
+    const nlohmann::json saved = nlohmann::json::parse(*store.GetString("GameplayData"));
+    ASSERT_EQ(saved["staffGroupDataList"].size(), 3u);
+    EXPECT_EQ(saved["staffGroupDataList"][1], document["staffGroupDataList"][1]);
+    EXPECT_NE(saved["staffGroupDataList"][2], nullptr);
+}
 
 TEST_F(GameplayDocument, UnreadableRecordsAreMadeAfreshWhereTheyBelong) {
     nlohmann::json document = nlohmann::json::parse(StoredDocument);
