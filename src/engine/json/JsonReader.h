@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -84,7 +85,10 @@ public:
     ObjectReader(const J& object, Context& context) : object(object), context(context) {}
     template <class F>
     void operator()(std::string_view name, F& field) {
-        Member<false>(name, field);
+        if constexpr (std::is_same_v<F, UnknownFields>)
+            KeepUnknown(field);
+        else
+            Member<false>(name, field);
     }
     template <class F, class O>
     void operator()(std::string_view name, F& field, const O& option) {
@@ -96,6 +100,7 @@ public:
 private:
     template <bool ListByPosition, class F>
     void Member(std::string_view name, F& field) {
+        known.push_back(name);
         if (!Ok) return;
         const auto found = object.find(name);
         if (found == object.end()) return;
@@ -126,8 +131,20 @@ private:
                                MendedText(range.High) + "; using " + MendedText(field));
     }
 
+    void KeepUnknown(UnknownFields& unknown) {
+        if (!Ok) return;
+        unknown.Fields.clear();
+        for (auto item = object.begin(); item != object.end(); ++item) {
+            const std::string& name = item.key();
+            if (name == TypeTagKey || std::find(known.begin(), known.end(), name) != known.end())
+                continue;
+            unknown.Fields.emplace_back(name, item->dump());
+        }
+    }
+
     const J& object;
     Context& context;
+    std::vector<std::string_view> known;
 };
 
 template <class T, class J>

@@ -186,6 +186,10 @@ public:
     void SetSaveAction(std::function<void()> save) { saveAction = std::move(save); }
 
     int Version() const { return version; }
+    // A document written by a later version is read as far as this one knows it and saved as
+    // this version's; the Database keeps the original aside first.
+    bool IsOfALaterVersion() const { return version > DataSchemaVersion; }
+    void TakeCurrentVersion() { version = DataSchemaVersion; }
     int CurrentZoneIndex() const { return currentZoneIndex; }
     bool IsInitialized() const { return gameplayConfig != nullptr; }
     BitSet32 ZoneUnlockStateBitSet() const { return zoneUnlockStateBitSet; }
@@ -224,6 +228,7 @@ public:
         a("GiftClaimedCount", GiftClaimedCount);
         a("BuffFreeOfferUsed", BuffFreeOfferUsed);
         a("HandTutorialShowed", HandTutorialShowed);
+        a("unknown", unknownFields);
     }
 
 private:
@@ -256,6 +261,8 @@ private:
     BitSet32 zoneUnlockStateBitSet;
     // Absent in documents older than idle income.
     std::optional<std::vector<float>> zoneIdleTimes;
+    // What a later version saved here, written back as it was.
+    Json::UnknownFields unknownFields;
 
     std::shared_ptr<VisitorStateData> visitorData;
     Rx::BehaviorSubject<int> moneySubject;

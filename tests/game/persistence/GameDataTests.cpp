@@ -80,7 +80,7 @@ TEST_F(UserDocument, WrittenAndReadBackKeepsEveryValueAndTheLogOutOffset) {
     EXPECT_EQ(back.User.LastTimeLogOut.offsetMinutes, -180);
 }
 
-TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
+TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreKeptAsTheyWere) {
     const char* text = R"({"User": {"SessionPlayed": 3, "Nickname": "Rex"},
                            "Setting": {"SoundVolume": 0.2, "AndroidPNIndexes": {"NONE": 4}},
                            "Extra": [1, 2]})";
@@ -92,6 +92,8 @@ TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
     expected.User.SessionPlayed = 3;
     expected.Setting.SoundVolume = 0.2f;
     expected.Setting.AndroidPNIndexes = {{PushNotificationType::NONE, 4}};
+    expected.User.Unknown.Fields = {{"Nickname", R"("Rex")"}};
+    expected.Unknown.Fields = {{"Extra", "[1,2]"}};
     EXPECT_EQ(data, expected);
 }
 
@@ -229,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "GameData: Setting: expected an object, found an array; using the default",
                      [](GameData& d) { d.Setting = SettingData(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDocument, FieldsOfALaterVersionAreSavedBackAtEveryLevel) {
+    Json::Value document = Json::Value::parse(Json::Write(Played()));
+    document["User"]["Nickname"] = "Rex";
+    document["Setting"]["Theme"] = {{"accent", {1, 2, 3}}, {"dark", true}};
+    document["Friends"] = Json::Value::array({"Ana", "Bo"});
+    store.SetString("GameData", document.dump());
+
+    std::optional<GameData> loaded = Database::LoadData();
+    ASSERT_TRUE(loaded.has_value());
+    loaded->User.Money = 99;
+    ASSERT_TRUE(Database::SaveData(*loaded));
+
+    Json::Value expected = document;
+    expected["User"]["Money"] = 99;
+    EXPECT_EQ(Json::Value::parse(*store.FlushedString("GameData")), expected);
+}
 
 struct UnreadableCase {
     const char* name;

@@ -120,7 +120,7 @@ TEST_F(GameplayDocument, StoredDocumentReadsBackRight) {
     EXPECT_EQ(data->GetStaffStateData(2)->HandCapacityUpgradeState, (UpgradeState{0, 1002}));
 }
 
-TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysOnlyAndReadsBackTheSame) {
+TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysThenTheUnknownOnesAndReadsBackTheSame) {
     store.SetString("GameplayData", StoredDocument);
     auto data = Database::LoadGameplayData();
     data->Initialize(*config, 0);
@@ -135,14 +135,27 @@ TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysOnlyAndReadsBackTheSame) 
     const Json::Value written = Json::Value::parse(text);
     std::vector<std::string> keys;
     for (const auto& [key, value] : written.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "_version", "Money", "zooSiteDataLookup", "staffSiteDataLookup",
-                        "storageSiteDataLookup", "productionSiteDataLookup",
-                        "transformationSiteDataLookup", "fishingSiteDataLookup",
-                        "unlockableWrapperSiteDataLookup", "playerData", "staffGroupDataList",
-                        "UnlockProgressLevel", "zoneUnlockStateBitSet", "zoneIdleTimes",
-                        "TutorialFinished", "GiftCountdownTimer", "GiftClaimedCount",
-                        "BuffFreeOfferUsed", "HandTutorialShowed"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"_version",
+                                              "Money",
+                                              "zooSiteDataLookup",
+                                              "staffSiteDataLookup",
+                                              "storageSiteDataLookup",
+                                              "productionSiteDataLookup",
+                                              "transformationSiteDataLookup",
+                                              "fishingSiteDataLookup",
+                                              "unlockableWrapperSiteDataLookup",
+                                              "playerData",
+                                              "staffGroupDataList",
+                                              "UnlockProgressLevel",
+                                              "zoneUnlockStateBitSet",
+                                              "zoneIdleTimes",
+                                              "TutorialFinished",
+                                              "GiftCountdownTimer",
+                                              "GiftClaimedCount",
+                                              "BuffFreeOfferUsed",
+                                              "HandTutorialShowed",
+                                              "SomethingFromTheFuture"}));
+    EXPECT_EQ(written.at("SomethingFromTheFuture"), Json::Value::parse(R"({"ignored": true})"));
     EXPECT_EQ(written.at("zoneUnlockStateBitSet"), Json::Value::parse(R"({"set": 3})"));
     EXPECT_EQ(written.at("GiftClaimedCount"), 5);
     EXPECT_EQ(written.at("staffGroupDataList").size(), 3u);
@@ -301,6 +314,39 @@ TEST_F(GameplayDocument, StaffGroupsPastTheZonesAreDroppedBeforeAnyIsMadeAfresh)
     ASSERT_EQ(saved["staffGroupDataList"].size(), 3u);
     EXPECT_EQ(saved["staffGroupDataList"][1], document["staffGroupDataList"][1]);
     EXPECT_NE(saved["staffGroupDataList"][2], nullptr);
+}
+
+TEST_F(GameplayDocument, LaterVersionIsKeptAsideOnceAndItsUnknownFieldsAreSavedBack) {
+    LocalDateTime now;
+    ASSERT_TRUE(LocalDateTime::TryParseIso8601("2026-12-24T20:40:00.25+01:00", now));
+    ManualClock clock(now);
+    Clock::Install(&clock);
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    document["_version"] = 999;
+    document["Aquarium"] = {{"tanks", std::string(4 << 20, 'w')}, {"open", true}};
+    const std::string stored = document.dump();
+    store.SetString("GameplayData", stored);
+
+    Log::Capture capture;
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+    Database::LoadGameplayData();
+    Clock::Install(nullptr);
+
+    const std::string asideKey = "GameplayData.newer.2026-12-24T19:40:00Z";
+    EXPECT_EQ(store.FlushedString(asideKey), stored);
+    EXPECT_FALSE(store.HasKey(asideKey + ".2"));  // what was saved is this version's
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{
+                  "Database: stored \"GameplayData\" is of version 999, later than this "
+                  "game's 1; kept it as \"" +
+                  asideKey + "\" and went on with what this version knows of it"});
+    const nlohmann::json saved = nlohmann::json::parse(*store.FlushedString("GameplayData"));
+    EXPECT_EQ(saved["_version"], 1);
+    EXPECT_EQ(saved["Money"], 1234);
+    EXPECT_EQ(saved["Aquarium"], document["Aquarium"]);
+    EXPECT_EQ(saved["SomethingFromTheFuture"], document["SomethingFromTheFuture"]);
 }
 
 TEST_F(GameplayDocument, UnreadableRecordsAreMadeAfreshWhereTheyBelong) {
