@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -84,17 +85,22 @@ public:
     ObjectReader(const J& object, Context& context) : object(object), context(context) {}
     template <class F>
     void operator()(std::string_view name, F& field) {
-        Member<false>(name, field);
+        if constexpr (std::is_same_v<F, UnknownFields>)
+            KeepUnknown(field);
+        else
+            Member<false>(name, field);
     }
     template <class F, class O>
-    void operator()(std::string_view name, F& field, const O&) {
+    void operator()(std::string_view name, F& field, const O& option) {
         Member<std::is_same_v<O, ByPosition>>(name, field);
+        if constexpr (IsFiniteRange<O>::value) KeepInRange(name, field, option);
     }
     bool Ok = true;
 
 private:
     template <bool ListByPosition, class F>
     void Member(std::string_view name, F& field) {
+        known.push_back(name);
         if (!Ok) return;
         const auto found = object.find(name);
         if (found == object.end()) return;
@@ -114,8 +120,31 @@ private:
         context.Leave();
     }
 
+    // A stored number may be well formed and still be one the member can never hold (a volume
+    // of 1e30): it is taken to the nearer end of its range, with a line saying so.
+    template <class F>
+    void KeepInRange(std::string_view name, F& field, const FiniteRange<F>& range) {
+        if (!Ok || !(field < range.Low || field > range.High)) return;
+        const F stored = field;
+        field = field < range.Low ? range.Low : range.High;
+        context.Note(name, MendedText(stored) + " is outside " + MendedText(range.Low) + " to " +
+                               MendedText(range.High) + "; using " + MendedText(field));
+    }
+
+    void KeepUnknown(UnknownFields& unknown) {
+        if (!Ok) return;
+        unknown.Fields.clear();
+        for (auto item = object.begin(); item != object.end(); ++item) {
+            const std::string& name = item.key();
+            if (name == TypeTagKey || std::find(known.begin(), known.end(), name) != known.end())
+                continue;
+            unknown.Fields.emplace_back(name, item->dump());
+        }
+    }
+
     const J& object;
     Context& context;
+    std::vector<std::string_view> known;
 };
 
 template <class T, class J>

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What records, enumerations and types of their own tell the JSON layer about themselves: the
 // names of enumeration members, the subclasses behind a pointer, ranges and positions of members.
@@ -61,6 +63,16 @@ struct FiniteRange {
 // use keeps its place with the item type's default instead of being dropped, so the items after
 // it are not shifted onto the wrong zone.
 struct ByPosition {};
+
+// Given as the last member of a saved record, `a("unknown", unknown)` (the name is not used):
+// the fields of the stored object that this version does not know, kept as they were read and
+// written back after the known ones, so that a document from a later version loses nothing by
+// passing through this one.
+struct UnknownFields {
+    // The name and JSON text of each, in the order read.
+    std::vector<std::pair<std::string, std::string>> Fields;
+    bool operator==(const UnknownFields&) const = default;
+};
 
 // Something a field-by-field read or a write had to mend: where, what was wrong with it and what
 // was used instead.

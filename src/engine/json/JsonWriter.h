@@ -78,7 +78,10 @@ public:
         : object(object.get_ref<Value::object_t&>()), context(context) {}
     template <class F>
     void operator()(std::string_view name, const F& field) {
-        Member(name, field, static_cast<const FiniteRange<F>*>(nullptr));
+        if constexpr (std::is_same_v<F, UnknownFields>)
+            WriteUnknown(field);
+        else
+            Member(name, field, static_cast<const FiniteRange<F>*>(nullptr));
     }
     template <class F, class O>
     void operator()(std::string_view name, const F& field, const O& option) {
@@ -104,6 +107,19 @@ private:
             WriteValue(field, slot->second, context);
         }
         context.Path.pop_back();
+    }
+
+    void WriteUnknown(const UnknownFields& unknown) {
+        for (const auto& [name, text] : unknown.Fields) {
+            if (object.find(name) != object.end()) continue;  // known by now, and written
+            Value value;
+            std::string error;
+            if (!ParseText(text, value, error)) {
+                context.Repairs.push_back({name, "kept unknown field is not JSON; dropped"});
+                continue;
+            }
+            object.emplace(name, std::move(value));
+        }
     }
 
     Value::object_t& object;

@@ -1,8 +1,10 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -200,7 +202,16 @@ void FileNotifications::RegisterChannel(const NotificationChannel& channel) {
 }
 
 int FileNotifications::Schedule(const LocalNotification& notification, std::string_view channelId) {
-    int id = nextId++;
+    // The counter comes from a file anyone can edit: identifiers stay positive, wrap round to 1
+    // at the top of the range instead of overflowing, and skip any still scheduled.
+    if (nextId < 1) nextId = 1;
+    const auto taken = [this](int id) {
+        return std::any_of(scheduled.begin(), scheduled.end(),
+                           [id](const Entry& e) { return e.id == id; });
+    };
+    while (taken(nextId)) nextId = nextId < std::numeric_limits<int>::max() ? nextId + 1 : 1;
+    const int id = nextId;
+    nextId = id < std::numeric_limits<int>::max() ? id + 1 : 1;
     scheduled.push_back({id, std::string(channelId), notification});
     Save();
     return id;

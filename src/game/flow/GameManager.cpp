@@ -1,5 +1,10 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -60,7 +65,13 @@ void GameManager::Awake() {
 
     const int remindMinutes =
         config ? config->Game.MaxOfflineRemindMinute : GameConfig().MaxOfflineRemindMinute;
-    secondToRemindComeback = remindMinutes * 60 + ComebackReminderExtraSeconds;
+    const int64_t remindSeconds = int64_t(remindMinutes) * 60 + ComebackReminderExtraSeconds;
+    secondToRemindComeback = static_cast<int>(std::clamp<int64_t>(
+        remindSeconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (secondToRemindComeback != remindSeconds)
+        Log::Warning("GameManager: a comeback reminder " + std::to_string(remindMinutes) +
+                     " minutes away cannot be scheduled; it comes in " +
+                     std::to_string(secondToRemindComeback) + " s");
 
     if (Data.Setting.RequestedPN) {
         SetupOfflineReminder();
@@ -175,7 +186,8 @@ void GameManager::OnApplicationFocus(bool focused) {
 }
 
 void GameManager::OnApplicationQuit() {
-    Data.User.SessionPlayed += 1;
+    // A count at the top of the range (an edited save) stays there instead of wrapping around.
+    if (Data.User.SessionPlayed < std::numeric_limits<int>::max()) Data.User.SessionPlayed += 1;
     Logout();
     Singleton<GameManager>::OnApplicationQuit();
 }

@@ -25,10 +25,11 @@ std::string UtcSecondText(const LocalDateTime& moment) {
     return text;
 }
 
-// A key no earlier copy has taken, so that every unreadable document stays where it was put.
-std::string FreeAsideKey(const IKeyValueStore& store, std::string_view key) {
-    const std::string stamped = std::string(key) + std::string(Database::UnreadableSuffix) + "." +
-                                UtcSecondText(Clock::Now());
+// A key no earlier copy has taken, so that every document set aside stays where it was put.
+std::string FreeAsideKey(const IKeyValueStore& store, std::string_view key,
+                         std::string_view suffix) {
+    const std::string stamped =
+        std::string(key) + std::string(suffix) + "." + UtcSecondText(Clock::Now());
     std::string aside = stamped;
     for (int copy = 2; store.HasKey(aside); ++copy) aside = stamped + "." + std::to_string(copy);
     return aside;
@@ -48,7 +49,7 @@ StoredText ReadStored(IKeyValueStore& store, std::string_view key, T& document) 
             Log::Warning(std::string(key) + ": " + issue.Text());
         return StoredText::Read;
     }
-    const std::string asideKey = FreeAsideKey(store, key);
+    const std::string asideKey = FreeAsideKey(store, key, Database::UnreadableSuffix);
     store.SetString(asideKey, std::move(*text));
     Log::Warning("Database: stored \"" + std::string(key) + "\" is unreadable (" + error +
                  "); kept it as \"" + asideKey + "\" and started from a fresh document");
@@ -83,6 +84,7 @@ std::optional<GameData> Database::LoadData() {
     }
     GameData data;
     if (ReadStored(*store, GameDataKey, data) != StoredText::Read) return std::nullopt;
+    BringIntoRange(data);
     return data;
 }
 
@@ -97,8 +99,20 @@ std::unique_ptr<GameplayData> Database::LoadGameplayData() {
         return data;
     }
     // A document that could not be read at all may have left the object half filled.
-    if (ReadStored(*store, GameplayDataKey, *data) == StoredText::Unreadable)
-        data = std::make_unique<GameplayData>();
+    const StoredText read = ReadStored(*store, GameplayDataKey, *data);
+    if (read == StoredText::Unreadable) data = std::make_unique<GameplayData>();
+    // Saving over a later version's document would lose what only that version knows, so the
+    // text is copied aside as it is before this version takes it on.
+    if (read == StoredText::Read && data->IsOfALaterVersion()) {
+        const std::string asideKey = FreeAsideKey(*store, GameplayDataKey, NewerSuffix);
+        store->SetString(asideKey, store->GetString(GameplayDataKey).value_or(""));
+        Log::Warning("Database: stored \"GameplayData\" is of version " +
+                     std::to_string(data->Version()) + ", later than this game's " +
+                     std::to_string(GameplayData::DataSchemaVersion) + "; kept it as \"" +
+                     asideKey + "\" and went on with what this version knows of it");
+        data->TakeCurrentVersion();
+    }
+    data->BringIntoRange();
     return data;
 }
 

@@ -22,6 +22,9 @@ public:
     static constexpr std::string_view GameDataKey = "GameData";
     static constexpr std::string_view GameplayDataKey = "GameplayData";
     static constexpr std::string_view UnreadableSuffix = ".unreadable";
+    // A gameplay document of a later version is copied to "<key>.newer.<UTC time>" before this
+    // version reads it, since its next save is written in this version's form.
+    static constexpr std::string_view NewerSuffix = ".newer";
 
     // The store every load and save goes to; the application installs it at start-up. Null
     // uninstalls it, after which loads find nothing and saves are refused with a log line.

@@ -18,6 +18,8 @@ struct UserData {
     // Offline income measures the time away from this, so a new record starts "now".
     LocalDateTime LastTimeLogOut = Clock::Now();
     GameplayScene CurrentGameplaySceneIndex = GameplayScene::Carnivore;
+    // What a later version saved here, written back as it was.
+    Json::UnknownFields Unknown;
 
     template <class A>
     void Describe(A& a) {
@@ -26,6 +28,7 @@ struct UserData {
         a("SessionPlayed", SessionPlayed);
         a("LastTimeLogOut", LastTimeLogOut);
         a("CurrentGameplaySceneIndex", CurrentGameplaySceneIndex);
+        a("unknown", Unknown);
     }
     bool operator==(const UserData&) const = default;
 };
@@ -39,6 +42,7 @@ struct SettingData {
     bool RequestedPN = false;
     // The platform's identifier of the notification last scheduled per kind, to cancel it.
     std::map<PushNotificationType, int> AndroidPNIndexes;
+    Json::UnknownFields Unknown;
 
     template <class A>
     void Describe(A& a) {
@@ -49,6 +53,7 @@ struct SettingData {
         a("EnablePN", EnablePN);
         a("RequestedPN", RequestedPN);
         a("AndroidPNIndexes", AndroidPNIndexes);
+        a("unknown", Unknown);
     }
     bool operator==(const SettingData&) const = default;
 };
@@ -57,13 +62,19 @@ struct SettingData {
 struct GameData {
     UserData User;
     SettingData Setting;
+    Json::UnknownFields Unknown;
 
     template <class A>
     void Describe(A& a) {
         a("User", User);
         a("Setting", Setting);
+        a("unknown", Unknown);
     }
     bool operator==(const GameData&) const = default;
 };
+
+// What a stored document may hold but the game never has (a negative count, a log-out later than
+// now) is brought into range, each with a line naming the field.
+void BringIntoRange(GameData& data);
 
 }  // namespace Faunel::Data

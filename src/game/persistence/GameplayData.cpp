@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,13 @@ namespace {
 int SaturatedInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
                                                 std::numeric_limits<int>::max()));
+}
+
+void AtLeastZero(int& value, std::string_view field) {
+    if (value >= 0) return;
+    Log::Warning("GameplayData: " + std::string(field) + ": " + std::to_string(value) +
+                 " is below 0; using 0");
+    value = 0;
 }
 
 }  // namespace
@@ -261,6 +269,32 @@ void GameplayData::Initialize(const GameplayConfig& config, int zoneIndex) {
     InitializeGiftTimer(GiftCountdownTimer <= 0);
     SetupPurchaseInfo();
     if (version <= 0) version = DataSchemaVersion;
+}
+
+void GameplayData::BringIntoRange() {
+    AtLeastZero(Money, "Money");
+    AtLeastZero(UnlockProgressLevel, "UnlockProgressLevel");
+    AtLeastZero(GiftCountdownTimer, "GiftCountdownTimer");
+    AtLeastZero(GiftClaimedCount, "GiftClaimedCount");
+    // Initialize makes a record for every slot, so each extra one would be saved back in full.
+    if (staffGroupDataList.size() > size_t(StaffGroupSlotCount)) {
+        Log::Warning(
+            "GameplayData: staffGroupDataList: " + std::to_string(staffGroupDataList.size()) +
+            " groups for " + std::to_string(StaffGroupSlotCount) + " zones; kept the first " +
+            std::to_string(StaffGroupSlotCount));
+        staffGroupDataList.resize(StaffGroupSlotCount);
+    }
+    if (zoneIdleTimes) {
+        for (size_t zone = 0; zone < zoneIdleTimes->size(); ++zone) {
+            float& idle = (*zoneIdleTimes)[zone];
+            if (!(idle < 0.0f)) continue;
+            char stored[32];
+            std::snprintf(stored, sizeof stored, "%g", double(idle));
+            Log::Warning("GameplayData: zoneIdleTimes[" + std::to_string(zone) + "]: " + stored +
+                         " is below 0; using 0");
+            idle = 0.0f;
+        }
+    }
 }
 
 void GameplayData::MigrateStaffGroups() {

@@ -173,6 +173,10 @@ public:
     // scene, which staff-room lookups and the gift amount depend on. The configuration must
     // outlive this object.
     void Initialize(const GameplayConfig& gameplayConfig, int currentZoneIndex);
+    // What a stored document may hold but the game never has (negative money or progress, more
+    // staff groups than zones) is brought into range, each with a line naming the field. The
+    // Database does this on every load.
+    void BringIntoRange();
     // Ends every stream and timer; called when the gameplay scene is torn down (and on
     // destruction).
     void Dispose();
@@ -182,6 +186,10 @@ public:
     void SetSaveAction(std::function<void()> save) { saveAction = std::move(save); }
 
     int Version() const { return version; }
+    // A document written by a later version is read as far as this one knows it and saved as
+    // this version's; the Database keeps the original aside first.
+    bool IsOfALaterVersion() const { return version > DataSchemaVersion; }
+    void TakeCurrentVersion() { version = DataSchemaVersion; }
     int CurrentZoneIndex() const { return currentZoneIndex; }
     bool IsInitialized() const { return gameplayConfig != nullptr; }
     BitSet32 ZoneUnlockStateBitSet() const { return zoneUnlockStateBitSet; }
@@ -220,6 +228,7 @@ public:
         a("GiftClaimedCount", GiftClaimedCount);
         a("BuffFreeOfferUsed", BuffFreeOfferUsed);
         a("HandTutorialShowed", HandTutorialShowed);
+        a("unknown", unknownFields);
     }
 
 private:
@@ -252,6 +261,8 @@ private:
     BitSet32 zoneUnlockStateBitSet;
     // Absent in documents older than idle income.
     std::optional<std::vector<float>> zoneIdleTimes;
+    // What a later version saved here, written back as it was.
+    Json::UnknownFields unknownFields;
 
     std::shared_ptr<VisitorStateData> visitorData;
     Rx::BehaviorSubject<int> moneySubject;

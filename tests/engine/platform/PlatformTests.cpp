@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ TEST_F(PlatformFiles, NotificationRecordIsKeptWhenItsReplacementCannotBeWritten)
     nlohmann::json doc = nlohmann::json::parse(in);
     ASSERT_EQ(doc["scheduled"].size(), 1u);
     EXPECT_EQ(doc["scheduled"][0]["id"], first);
+}
+
+TEST_F(PlatformFiles, IdentifiersFromAnEditedCounterStayPositiveAndUnique) {
+    constexpr int top = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int storedNextId;
+        std::vector<int> scheduledIds;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"top of the range wraps to 1", top, {}, {top, 1, 2}},
+        {"wrapping skips identifiers still scheduled", top, {1, 2}, {top, 3}},
+        {"negative counter", -5, {}, {1, 2}},
+        {"counter on a scheduled identifier", 7, {7, 8}, {9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scheduled = nlohmann::json::array();
+        for (const int id : c.scheduledIds) scheduled.push_back({{"id", id}});
+        std::ofstream(dir / "notifications.json")
+            << nlohmann::json{{"nextId", c.storedNextId}, {"scheduled", scheduled}}.dump();
+        FileNotifications notifications(dir.string());
+        std::vector<int> ids;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            ids.push_back(notifications.Schedule({}, "c"));
+        EXPECT_EQ(ids, c.expected);
+    }
 }
 
 TEST_F(PlatformFiles, AnalyticsEventsAreOneJsonLineEach) {

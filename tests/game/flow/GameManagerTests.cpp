@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -165,8 +166,11 @@ struct ReminderCase {
 };
 
 TEST_F(GameManagerTest, ComebackReminderComesHalfAnHourAfterTheConfiguredMinutes) {
-    const ReminderCase cases[] = {
-        {"none configured", 0, 1800}, {"twelve hours", 720, 45000}, {"one minute", 1, 1860}};
+    const ReminderCase cases[] = {{"none configured", 0, 1800},
+                                  {"twelve hours", 720, 45000},
+                                  {"one minute", 1, 1860},
+                                  {"past the longest wait", std::numeric_limits<int>::max(),
+                                   std::numeric_limits<int>::max()}};
     for (const ReminderCase& c : cases) {
         SCOPED_TRACE(c.name);
         app.GetWorld().Clear();
@@ -261,6 +265,16 @@ TEST_F(GameManagerTest, QuitCountsTheSessionSavesAndLetsNoManagerBeCreatedAgain)
     EXPECT_EQ(store.GameDataSaves[0]["User"]["LastTimeLogOut"], clock.Now().ToIso8601());
     EXPECT_EQ(SessionEvents().size(), 1u);
     EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST_F(GameManagerTest, SessionCountAtTheTopOfTheRangeStaysThere) {
+    GameData stored;
+    stored.User.SessionPlayed = std::numeric_limits<int>::max();
+    StoreDocument(stored);
+    StartGame();
+    app.Quit();
+    ASSERT_FALSE(store.GameDataSaves.empty());
+    EXPECT_EQ(store.GameDataSaves.back()["User"]["SessionPlayed"], std::numeric_limits<int>::max());
 }
 
 TEST_F(GameManagerTest, ChangingZoneReportsTheZoneLeftAndLoadsTheOtherScene) {

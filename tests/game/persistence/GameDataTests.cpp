@@ -80,7 +80,7 @@ TEST_F(UserDocument, WrittenAndReadBackKeepsEveryValueAndTheLogOutOffset) {
     EXPECT_EQ(back.User.LastTimeLogOut.offsetMinutes, -180);
 }
 
-TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
+TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreKeptAsTheyWere) {
     const char* text = R"({"User": {"SessionPlayed": 3, "Nickname": "Rex"},
                            "Setting": {"SoundVolume": 0.2, "AndroidPNIndexes": {"NONE": 4}},
                            "Extra": [1, 2]})";
@@ -92,6 +92,8 @@ TEST_F(UserDocument, MissingKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
     expected.User.SessionPlayed = 3;
     expected.Setting.SoundVolume = 0.2f;
     expected.Setting.AndroidPNIndexes = {{PushNotificationType::NONE, 4}};
+    expected.User.Unknown.Fields = {{"Nickname", R"("Rex")"}};
+    expected.Unknown.Fields = {{"Extra", "[1,2]"}};
     EXPECT_EQ(data, expected);
 }
 
@@ -142,23 +144,60 @@ struct BadFieldCase {
     friend void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BadUserField : public UserDocument, public ::testing::WithParamInterface<BadFieldCase> {};
+class BadUserField : public UserDocument, public ::testing::WithParamInterface<BadFieldCase> {
+protected:
+    void ExpectLoadedWithTheCaseLine() {
+        Json::Value document = Json::Value::parse(Json::Write(Played()));
+        document[Json::Value::json_pointer(GetParam().pointer)] =
+            Json::Value::parse(GetParam().stored);
+        store.SetString("GameData", document.dump());
 
-TEST_P(BadUserField, TakesItsDefaultWithALineAndTheRestIsKept) {
-    Json::Value document = Json::Value::parse(Json::Write(Played()));
-    document[Json::Value::json_pointer(GetParam().pointer)] = Json::Value::parse(GetParam().stored);
-    store.SetString("GameData", document.dump());
+        Log::Capture capture;
+        const std::optional<GameData> loaded = Database::LoadData();
 
-    Log::Capture capture;
-    const std::optional<GameData> loaded = Database::LoadData();
+        ASSERT_TRUE(loaded.has_value());
+        GameData expected = Played();
+        GetParam().expect(expected);
+        EXPECT_EQ(*loaded, expected);
+        EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
+        EXPECT_EQ(store.GetString("GameData"), document.dump());  // nothing set aside or rewritten
+    }
+};
 
-    ASSERT_TRUE(loaded.has_value());
-    GameData expected = Played();
-    GetParam().expect(expected);
-    EXPECT_EQ(*loaded, expected);
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
-    EXPECT_EQ(store.GetString("GameData"), document.dump());  // nothing set aside or rewritten
+TEST_P(BadUserField, TakesItsDefaultWithALineAndTheRestIsKept) { ExpectLoadedWithTheCaseLine(); }
+
+// Values of the right type that the game can never have.
+class ImpossibleUserField : public BadUserField {};
+
+TEST_P(ImpossibleUserField, IsBroughtIntoRangeWithALineAndTheRestIsKept) {
+    ExpectLoadedWithTheCaseLine();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImpossibleUserField,
+    ::testing::Values(
+        BadFieldCase{"NegativeMoney", "/User/Money", "-500",
+                     "GameData: User.Money: -500 is below 0; using 0",
+                     [](GameData& d) { d.User.Money = 0; }},
+        BadFieldCase{"LowestMoney", "/User/Money", "-2147483648",
+                     "GameData: User.Money: -2147483648 is below 0; using 0",
+                     [](GameData& d) { d.User.Money = 0; }},
+        BadFieldCase{"NegativeSessionCount", "/User/SessionPlayed", "-3",
+                     "GameData: User.SessionPlayed: -3 is below 0; using 0",
+                     [](GameData& d) { d.User.SessionPlayed = 0; }},
+        BadFieldCase{"HugeVolume", "/Setting/MusicVolume", "1e30",
+                     "GameData: Setting.MusicVolume: 1e+30 is outside 0.0 to 1.0; using 1.0",
+                     [](GameData& d) { d.Setting.MusicVolume = 1.0f; }},
+        BadFieldCase{"NegativeVolume", "/Setting/SoundVolume", "-0.25",
+                     "GameData: Setting.SoundVolume: -0.25 is outside 0.0 to 1.0; using 0.0",
+                     [](GameData& d) { d.Setting.SoundVolume = 0.0f; }},
+        // The clock of the fixture stands at 2024-03-10T08:15:42.1234567+05:30.
+        BadFieldCase{
+            "LogOutInTheFuture", "/User/LastTimeLogOut", R"("9999-12-31T23:59:59.0000000+00:00")",
+            "GameData: User.LastTimeLogOut: 9999-12-31T23:59:59.0000000+00:00 is later "
+            "than now; using 2024-03-10T08:15:42.1234567+05:30",
+            [](GameData& d) { d.User.LastTimeLogOut = At("2024-03-10T08:15:42.1234567+05:30"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadUserField,
@@ -192,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "GameData: Setting: expected an object, found an array; using the default",
                      [](GameData& d) { d.Setting = SettingData(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDocument, FieldsOfALaterVersionAreSavedBackAtEveryLevel) {
+    Json::Value document = Json::Value::parse(Json::Write(Played()));
+    document["User"]["Nickname"] = "Rex";
+    document["Setting"]["Theme"] = {{"accent", {1, 2, 3}}, {"dark", true}};
+    document["Friends"] = Json::Value::array({"Ana", "Bo"});
+    store.SetString("GameData", document.dump());
+
+    std::optional<GameData> loaded = Database::LoadData();
+    ASSERT_TRUE(loaded.has_value());
+    loaded->User.Money = 99;
+    ASSERT_TRUE(Database::SaveData(*loaded));
+
+    Json::Value expected = document;
+    expected["User"]["Money"] = 99;
+    EXPECT_EQ(Json::Value::parse(*store.FlushedString("GameData")), expected);
+}
 
 struct UnreadableCase {
     const char* name;

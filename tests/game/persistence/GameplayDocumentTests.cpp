@@ -120,7 +120,7 @@ TEST_F(GameplayDocument, StoredDocumentReadsBackRight) {
     EXPECT_EQ(data->GetStaffStateData(2)->HandCapacityUpgradeState, (UpgradeState{0, 1002}));
 }
 
-TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysOnlyAndReadsBackTheSame) {
+TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysThenTheUnknownOnesAndReadsBackTheSame) {
     store.SetString("GameplayData", StoredDocument);
     auto data = Database::LoadGameplayData();
     data->Initialize(*config, 0);
@@ -135,14 +135,27 @@ TEST_F(GameplayDocument, WrittenDocumentHasTheSavedKeysOnlyAndReadsBackTheSame) 
     const Json::Value written = Json::Value::parse(text);
     std::vector<std::string> keys;
     for (const auto& [key, value] : written.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "_version", "Money", "zooSiteDataLookup", "staffSiteDataLookup",
-                        "storageSiteDataLookup", "productionSiteDataLookup",
-                        "transformationSiteDataLookup", "fishingSiteDataLookup",
-                        "unlockableWrapperSiteDataLookup", "playerData", "staffGroupDataList",
-                        "UnlockProgressLevel", "zoneUnlockStateBitSet", "zoneIdleTimes",
-                        "TutorialFinished", "GiftCountdownTimer", "GiftClaimedCount",
-                        "BuffFreeOfferUsed", "HandTutorialShowed"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"_version",
+                                              "Money",
+                                              "zooSiteDataLookup",
+                                              "staffSiteDataLookup",
+                                              "storageSiteDataLookup",
+                                              "productionSiteDataLookup",
+                                              "transformationSiteDataLookup",
+                                              "fishingSiteDataLookup",
+                                              "unlockableWrapperSiteDataLookup",
+                                              "playerData",
+                                              "staffGroupDataList",
+                                              "UnlockProgressLevel",
+                                              "zoneUnlockStateBitSet",
+                                              "zoneIdleTimes",
+                                              "TutorialFinished",
+                                              "GiftCountdownTimer",
+                                              "GiftClaimedCount",
+                                              "BuffFreeOfferUsed",
+                                              "HandTutorialShowed",
+                                              "SomethingFromTheFuture"}));
+    EXPECT_EQ(written.at("SomethingFromTheFuture"), Json::Value::parse(R"({"ignored": true})"));
     EXPECT_EQ(written.at("zoneUnlockStateBitSet"), Json::Value::parse(R"({"set": 3})"));
     EXPECT_EQ(written.at("GiftClaimedCount"), 5);
     EXPECT_EQ(written.at("staffGroupDataList").size(), 3u);
@@ -186,21 +199,56 @@ protected:
         store.SetString("GameplayData", text);
         return nlohmann::json::parse(Json::Write(*Database::LoadGameplayData()));
     }
+
+    void ExpectWrittenBackWithTheCaseLine() {
+        const nlohmann::json intact = LoadedAndWritten(StoredDocument);
+        nlohmann::json document = nlohmann::json::parse(StoredDocument);
+        document[nlohmann::json::json_pointer(GetParam().pointer)] =
+            nlohmann::json::parse(GetParam().stored);
+
+        Log::Capture capture;
+        const nlohmann::json written = LoadedAndWritten(document.dump());
+
+        EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
+        EXPECT_EQ(written, intact.patch(nlohmann::json::parse(GetParam().patch)))
+            << written.dump(2);
+        EXPECT_EQ(store.GetString("GameplayData"), document.dump());
+    }
 };
 
 TEST_P(BadGameplayField, TakesItsDefaultWithALineAndTheRestIsKept) {
-    const nlohmann::json intact = LoadedAndWritten(StoredDocument);
-    nlohmann::json document = nlohmann::json::parse(StoredDocument);
-    document[nlohmann::json::json_pointer(GetParam().pointer)] =
-        nlohmann::json::parse(GetParam().stored);
-
-    Log::Capture capture;
-    const nlohmann::json written = LoadedAndWritten(document.dump());
-
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{GetParam().line});
-    EXPECT_EQ(written, intact.patch(nlohmann::json::parse(GetParam().patch))) << written.dump(2);
-    EXPECT_EQ(store.GetString("GameplayData"), document.dump());
+    ExpectWrittenBackWithTheCaseLine();
 }
+
+// Values of the right type that the game can never have.
+class ImpossibleGameplayField : public BadGameplayField {};
+
+TEST_P(ImpossibleGameplayField, IsBroughtIntoRangeWithALineAndTheRestIsKept) {
+    ExpectWrittenBackWithTheCaseLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImpossibleGameplayField,
+    ::testing::Values(
+        BadFieldCase{"NegativeMoney", "/Money", "-500",
+                     "GameplayData: Money: -500 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/Money", "value": 0}])"},
+        BadFieldCase{"LowestMoney", "/Money", "-2147483648",
+                     "GameplayData: Money: -2147483648 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/Money", "value": 0}])"},
+        BadFieldCase{"NegativeProgress", "/UnlockProgressLevel", "-3",
+                     "GameplayData: UnlockProgressLevel: -3 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/UnlockProgressLevel", "value": 0}])"},
+        BadFieldCase{"NegativeGiftTimer", "/GiftCountdownTimer", "-60",
+                     "GameplayData: GiftCountdownTimer: -60 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/GiftCountdownTimer", "value": 0}])"},
+        BadFieldCase{"NegativeGiftCount", "/GiftClaimedCount", "-1",
+                     "GameplayData: GiftClaimedCount: -1 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/GiftClaimedCount", "value": 0}])"},
+        BadFieldCase{"NegativeIdleTime", "/zoneIdleTimes/1", "-7.5",
+                     "GameplayData: zoneIdleTimes[1]: -7.5 is below 0; using 0",
+                     R"([{"op": "replace", "path": "/zoneIdleTimes/1", "value": 0.0}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadGameplayField,
@@ -248,6 +296,58 @@ INSTANTIATE_TEST_SUITE_P(
                           "value": {"ProgressUnlockAnimationShowed": false,
                                     "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}])"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameplayDocument, StaffGroupsPastTheZonesAreDroppedBeforeAnyIsMadeAfresh) {
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    for (int extra = 0; extra < 100000; ++extra) document["staffGroupDataList"].push_back(nullptr);
+    store.SetString("GameplayData", document.dump());
+
+    Log::Capture capture;
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{"GameplayData: staffGroupDataList: 100002 groups for 3 "
+                                       "zones; kept the first 3"});
+    const nlohmann::json saved = nlohmann::json::parse(*store.GetString("GameplayData"));
+    ASSERT_EQ(saved["staffGroupDataList"].size(), 3u);
+    EXPECT_EQ(saved["staffGroupDataList"][1], document["staffGroupDataList"][1]);
+    EXPECT_NE(saved["staffGroupDataList"][2], nullptr);
+}
+
+TEST_F(GameplayDocument, LaterVersionIsKeptAsideOnceAndItsUnknownFieldsAreSavedBack) {
+    LocalDateTime now;
+    ASSERT_TRUE(LocalDateTime::TryParseIso8601("2026-12-24T20:40:00.25+01:00", now));
+    ManualClock clock(now);
+    Clock::Install(&clock);
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    document["_version"] = 999;
+    document["Aquarium"] = {{"tanks", std::string(4 << 20, 'w')}, {"open", true}};
+    const std::string stored = document.dump();
+    store.SetString("GameplayData", stored);
+
+    Log::Capture capture;
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+    Database::LoadGameplayData();
+    Clock::Install(nullptr);
+
+    const std::string asideKey = "GameplayData.newer.2026-12-24T19:40:00Z";
+    EXPECT_EQ(store.FlushedString(asideKey), stored);
+    EXPECT_FALSE(store.HasKey(asideKey + ".2"));  // what was saved is this version's
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{
+                  "Database: stored \"GameplayData\" is of version 999, later than this "
+                  "game's 1; kept it as \"" +
+                  asideKey + "\" and went on with what this version knows of it"});
+    const nlohmann::json saved = nlohmann::json::parse(*store.FlushedString("GameplayData"));
+    EXPECT_EQ(saved["_version"], 1);
+    EXPECT_EQ(saved["Money"], 1234);
+    EXPECT_EQ(saved["Aquarium"], document["Aquarium"]);
+    EXPECT_EQ(saved["SomethingFromTheFuture"], document["SomethingFromTheFuture"]);
+}
 
 TEST_F(GameplayDocument, UnreadableRecordsAreMadeAfreshWhereTheyBelong) {
     nlohmann::json document = nlohmann::json::parse(StoredDocument);
