@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -103,6 +107,36 @@ TEST_F(GameHostTest, AStoreThatCannotBeOpenedStopsTheStartWithOneLine) {
     EXPECT_FALSE(host.Start(error));
     EXPECT_NE(error.find("store.sqlite"), std::string::npos) << error;
     EXPECT_EQ(GameManager::DirectInstance(), nullptr);
+}
+
+// The data folder is held for the whole run, so a second copy cannot save over the first.
+TEST_F(GameHostTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    std::filesystem::create_directories(saves);
+    {
+        const int held = ::open((saves / GameHost::LockFileName).c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        Application app;
+        GameHost host(HostOptions());
+        std::string error;
+        EXPECT_FALSE(host.Start(error));
+        EXPECT_NE(error.find(saves.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(saves / GameHost::StoreFileName));
+        ::close(held);
+    }
+    Application app(WithClock(&clock));
+    std::optional<GameHost> host(HostOptions());
+    std::string error;
+    ASSERT_TRUE(host->Start(error)) << error;
+    // While it runs, nobody else gets the folder; once it has shut down, the folder is free.
+    const int probe = ::open((saves / GameHost::LockFileName).c_str(), O_RDWR);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    app.Quit();
+    host.reset();
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
 }
 
 }  // namespace
