@@ -62,6 +62,7 @@ bool WriteStored(std::string_view key, const T& document) {
         Log::Error("Database: no store installed; \"" + std::string(key) + "\" was not saved");
         return false;
     }
+    if (!Database::SavesRefusedBecause().empty()) return false;
     std::vector<Json::Issue> repairs;
     std::string text = Json::Write(document, repairs);
     for (const Json::Issue& repair : repairs) Log::Warning(std::string(key) + ": " + repair.Text());
@@ -72,7 +73,16 @@ bool WriteStored(std::string_view key, const T& document) {
 
 }  // namespace
 
-void Database::Install(IKeyValueStore* newStore) { store = newStore; }
+void Database::Install(IKeyValueStore* newStore) {
+    store = newStore;
+    if (newStore) refusal.clear();
+}
+
+void Database::RefuseSaves(std::string reason) {
+    if (!refusal.empty()) return;
+    refusal = std::move(reason);
+    Log::Error("Database: nothing more is saved: " + refusal);
+}
 
 bool Database::SaveData(const GameData& data) { return WriteStored(GameDataKey, data); }
 

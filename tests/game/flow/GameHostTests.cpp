@@ -12,6 +12,7 @@
 #include "engine/runtime/Application.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameManager.h"
+#include "game/persistence/Database.h"
 #include "game/startup/GameHost.h"
 #include "game/ui/GUIManager.h"
 #include "support/SourceDir.h"
@@ -138,6 +139,65 @@ TEST_F(GameHostTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
     ::close(probe);
 }
+
+struct BrokenZone {
+    const char* name;
+    const char* scene;
+    const char* templateText;  // written as templates/Floor.json when not null
+};
+
+class GameHostBrokenZone : public GameHostTest, public ::testing::WithParamInterface<BrokenZone> {};
+
+// A zone that does not build ends the run before anything more is saved: the returning player's
+// documents stay as the last good session left them.
+TEST_P(GameHostBrokenZone, EndsTheRunAndSavesNothing) {
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        app.RunFor(1.0);
+        app.Quit();
+    }
+    const std::optional<std::string> before =
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData");
+    ASSERT_TRUE(before.has_value());
+
+    FlowFixture::WriteFile(content / "scenes/carnivore.json", GetParam().scene);
+    if (GetParam().templateText)
+        FlowFixture::WriteFile(content / "templates/Floor.json", GetParam().templateText);
+    clock.AdvanceSeconds(600.0);
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        EXPECT_LT(app.RunFor(10.0), 600);
+        EXPECT_TRUE(app.QuitRequested());
+        const std::string& why = Faunel::Data::Database::SavesRefusedBecause();
+        EXPECT_NE(why.find("carnivore"), std::string::npos) << why;
+        app.Quit();
+    }
+    // The start re-schedules the comeback reminder and records its id before the zone loads;
+    // the session itself (its count and log-out time) is not saved.
+    const json after = StoredGameData();
+    EXPECT_EQ(after["User"], json::parse(*before)["User"]);
+    EXPECT_FALSE(
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameplayData").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameHostBrokenZone,
+    ::testing::Values(
+        BrokenZone{"UnknownComponent",
+                   R"({"objects": [{"id": "floor", "object": {"name": "floor",
+                       "components": [{"type": "NoSuchComponent"}]}}]})",
+                   nullptr},
+        BrokenZone{"NotJson", R"({"objects": [)", nullptr},
+        BrokenZone{"BrokenTemplate", R"({"objects": [{"id": "floor", "template": "Floor"}]})",
+                   R"({"object": {"name": "Floor", "components": [{"type": "Transform",
+                       "fields": {"NoSuchField": 1}}]}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
