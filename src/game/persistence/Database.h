@@ -29,6 +29,16 @@ public:
     static void Install(IKeyValueStore* store);
     static IKeyValueStore* Store() { return store; }
 
+    // While one lives, saves only change the store's values; the outermost one flushes them as
+    // one transaction when it ends, so documents saved under it reach disk together or not at all.
+    class SaveTogether {
+    public:
+        SaveTogether();
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+    };
+
     // From now until another store is installed every save is refused: the session went wrong
     // in a way (a zone that did not build) whose state must not replace what the player had.
     static void RefuseSaves(std::string reason);

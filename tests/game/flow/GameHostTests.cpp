@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
+#include "engine/store/IKeyValueStore.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/Database.h"
@@ -235,6 +238,55 @@ TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
     EXPECT_NEAR(doc["GiftCountdownTimer"].get<int>(), config["GiftWaitTime"].get<int>(), 2);
     EXPECT_TRUE(
         FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
+}
+
+namespace {
+// Which keys each flush wrote with a changed value: one flush is one transaction of the store.
+class TransactionRecorder final : public IKeyValueStore {
+public:
+    std::optional<std::string> GetString(std::string_view key) const override {
+        auto found = values.find(key);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
+    void SetString(std::string_view key, std::string value) override {
+        auto found = values.find(key);
+        if (found != values.end() && found->second == value) return;
+        values[std::string(key)] = std::move(value);
+        pending.emplace(key);
+    }
+    bool HasKey(std::string_view key) const override { return values.contains(key); }
+    void DeleteKey(std::string_view key) override { values.erase(std::string(key)); }
+    bool Flush() override {
+        if (!pending.empty()) Transactions.push_back(std::move(pending));
+        pending.clear();
+        return true;
+    }
+    std::string_view Describe() const override { return "transaction recorder"; }
+
+    std::vector<std::set<std::string>> Transactions;
+
+private:
+    std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string> pending;
+};
+}  // namespace
+
+// A crash between two transactions would leave a newer log-out time beside an older zoo, so the
+// quit writes both documents in one.
+TEST(GameHostShippedData, QuitSavesBothDocumentsInOneTransaction) {
+    FlowFixture::TempDir dir;
+    TransactionRecorder recorder;
+    Application app;
+    GameHost host({std::filesystem::path(SourceDir()) / "data", dir.path / "saves", "splash"});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    app.RunFor(2.0);
+    ASSERT_NE(IGameplayManager::Instance(), nullptr);
+    Faunel::Data::Database::Install(&recorder);
+    app.Quit();
+    const std::set<std::string> both = {"GameData", "GameplayData"};
+    EXPECT_EQ(recorder.Transactions, std::vector<std::set<std::string>>{both});
 }
 
 namespace {
