@@ -21,6 +21,7 @@
 #include "engine/ui/UIEventSystem.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/flow/GameManager.h"
+#include "game/persistence/Database.h"
 #include "game/startup/GameHost.h"
 
 namespace {
@@ -174,7 +175,10 @@ int RunGame(const CommandLine& command) {
         return 1;
     }
     app.Quit();
+    // Broken content found during the run (a zone that did not build) fails it like a broken
+    // configuration at the start; the line saying why has been logged.
+    const bool contentBroken = !Faunel::Data::Database::SavesRefusedBecause().empty();
     const nlohmann::json report =
         RunReport::Build(Time::Seconds(), frames, stats, render != nullptr);
-    return RunReport::Write(command.reportPath, report) ? 0 : 1;
+    return RunReport::Write(command.reportPath, report) && !contentBroken ? 0 : 1;
 }

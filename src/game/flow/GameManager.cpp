@@ -153,7 +153,12 @@ void GameManager::LoadGameplayScene(GameplayScene gameplayScene, bool initialLoa
 
 void GameManager::Logout() {
     Data.User.LastTimeLogOut = Clock::Now();
-    SaveUserData();
+    {
+        // The log-out time and the zoo it belongs to reach disk together.
+        Database::SaveTogether together;
+        if (IGameplayManager* zone = IGameplayManager::Instance()) zone->SaveData();
+        SaveUserData();
+    }
     LogZoneSession(Data.User.CurrentGameplaySceneIndex, CurrentZoneSeconds());
 }
 

@@ -263,13 +263,15 @@ void GameplayManager::OnDestroy() {
 // The application's manager may be gone by the time the scene is torn down, so the play time of
 // this zone is booked for the others now, with its current length, and saved with the rest.
 void GameplayManager::OnApplicationQuit() {
-    if (run->data && !run->idleTimeBooked) {
-        if (IGameplaySession* session = IGameplaySession::Current()) {
-            run->data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
-            run->idleTimeBooked = true;
-        }
+    // Whichever of this and the session quits first, the last save holds both documents.
+    Faunel::Data::Database::SaveTogether together;
+    IGameplaySession* session = IGameplaySession::Current();
+    if (run->data && !run->idleTimeBooked && session) {
+        run->data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
+        run->idleTimeBooked = true;
     }
     SaveData();
+    if (session) session->SaveUserData();
 }
 
 glm::quat GameplayManager::CameraRotation() const {

@@ -9,6 +9,7 @@
 #include "engine/routine/RoutineRunner.h"
 #include "engine/runtime/Application.h"
 #include "game/foundation/EventGlobalManager.h"
+#include "game/persistence/Database.h"
 
 SceneLoadOperation::SceneLoadOperation(SCENE_INDEX sceneIndex, int frames)
     : scene(sceneIndex), preparationFrames(frames < 1 ? 1 : frames) {}
@@ -66,7 +67,13 @@ void SceneLoadOperation::Activate() {
     world->DestroySceneObjects();
     std::string error;
     const bool loaded = assets->LoadScene(SceneIndex::FileName(scene), error);
-    if (!loaded) Log::Error("LoadingManager: " + error);
+    if (!loaded) {
+        // A zone that does not build is broken content, like a broken configuration: the run
+        // ends, and the half-made session is not saved over the player's.
+        Faunel::Data::Database::RefuseSaves(
+            "the scene '" + std::string(SceneIndex::FileName(scene)) + "' did not build: " + error);
+        Application::RequestQuit();
+    }
     Finish(loaded);
 }
 

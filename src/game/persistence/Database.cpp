@@ -16,6 +16,9 @@ namespace {
 
 enum class StoredText { Missing, Read, Unreadable };
 
+// Open SaveTogether scopes; saves flush only when none is open.
+int saveTogetherDepth = 0;
+
 // "2026-12-24T19:40:00Z": the moment in UTC, so that keys sort by time whatever the zone.
 std::string UtcSecondText(const LocalDateTime& moment) {
     const LocalDateTime::Fields f = LocalDateTime::FromUtcTicks(moment.UtcTicks(), 0).Split();
@@ -63,17 +66,33 @@ bool WriteStored(std::string_view key, const T& document) {
         Log::Error("Database: no store installed; \"" + std::string(key) + "\" was not saved");
         return false;
     }
+    if (!Database::SavesRefusedBecause().empty()) return false;
     std::vector<Json::Issue> repairs;
     std::string text = Json::Write(document, repairs);
     for (const Json::Issue& repair : repairs) Log::Warning(std::string(key) + ": " + repair.Text());
     if (text.empty()) return false;  // the writer has said why
     store->SetString(key, std::move(text));
-    return store->Flush();
+    return saveTogetherDepth > 0 || store->Flush();
 }
 
 }  // namespace
 
-void Database::Install(IKeyValueStore* newStore) { store = newStore; }
+void Database::Install(IKeyValueStore* newStore) {
+    store = newStore;
+    if (newStore) refusal.clear();
+}
+
+Database::SaveTogether::SaveTogether() { ++saveTogetherDepth; }
+
+Database::SaveTogether::~SaveTogether() {
+    if (--saveTogetherDepth == 0 && store) store->Flush();
+}
+
+void Database::RefuseSaves(std::string reason) {
+    if (!refusal.empty()) return;
+    refusal = std::move(reason);
+    Log::Error("Database: nothing more is saved: " + refusal);
+}
 
 bool Database::SaveData(const GameData& data) { return WriteStored(GameDataKey, data); }
 

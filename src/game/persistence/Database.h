@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/persistence/GameData.h"
@@ -31,6 +32,22 @@ public:
     static void Install(IKeyValueStore* store);
     static IKeyValueStore* Store() { return store; }
 
+    // While one lives, saves only change the store's values; the outermost one flushes them as
+    // one transaction when it ends, so documents saved under it reach disk together or not at all.
+    class SaveTogether {
+    public:
+        SaveTogether();
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+    };
+
+    // From now until another store is installed every save is refused: the session went wrong
+    // in a way (a zone that did not build) whose state must not replace what the player had.
+    static void RefuseSaves(std::string reason);
+    // Why saves are refused; empty while they are not.
+    static const std::string& SavesRefusedBecause() { return refusal; }
+
     // Writes the user document and flushes the store at once. False when it did not reach disk.
     static bool SaveData(const GameData& data);
     // The stored user document; empty on a first start and when the stored text is not a
@@ -46,6 +63,7 @@ public:
 
 private:
     static inline IKeyValueStore* store = nullptr;
+    static inline std::string refusal;
 };
 
 }  // namespace Faunel::Data

@@ -1,5 +1,12 @@
 #include "game/startup/GameHost.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
@@ -41,7 +48,38 @@ void RegisterGameComponents() {
 
 GameHost::GameHost(Options opts) : options(std::move(opts)) {}
 
-GameHost::~GameHost() { Shutdown(); }
+GameHost::~GameHost() {
+    Shutdown();
+    // Closing the file releases the lock; only after the store has been closed.
+    if (lockFile >= 0) ::close(lockFile);
+}
+
+bool GameHost::LockDataDirectory(std::string& error) {
+    const std::string folder = options.DataDirectory.string();
+    std::error_code ec;
+    std::filesystem::create_directories(options.DataDirectory, ec);
+    if (ec) {
+        error = "cannot create the data folder '" + folder + "': " + ec.message();
+        return false;
+    }
+    const std::filesystem::path lockPath = options.DataDirectory / LockFileName;
+    const int file = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) {
+        error = "cannot open '" + lockPath.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(file);
+        error = reason == EWOULDBLOCK
+                    ? "another copy of the game is already running on the data folder '" + folder +
+                          "'; quit it first or give this one another --data-dir"
+                    : "cannot lock the data folder '" + folder + "': " + std::strerror(reason);
+        return false;
+    }
+    lockFile = file;
+    return true;
+}
 
 void RegisterGameRecords(AssetDatabase& assets) {
     assets.RegisterRecords<UniqueGuidRef>([](std::string_view name) -> const UniqueGuidRef* {
@@ -68,6 +106,7 @@ bool GameHost::Start(std::string& error) {
     }
     ResetAllSingletons();
 
+    if (lockFile < 0 && !LockDataDirectory(error)) return false;
     store = SqliteKeyValueStore::Open(StorePath(), error);
     if (!store) return false;
     Faunel::Data::Database::Install(store.get());

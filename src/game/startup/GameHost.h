@@ -41,12 +41,16 @@ public:
     bool Start(std::string& error);
 
     static constexpr const char* StoreFileName = "store.sqlite";
+    // Locked (flock, exclusive) from the start until the store is closed: a second copy of the
+    // game on the same folder would otherwise save over the first one's progress when it quits.
+    static constexpr const char* LockFileName = "menagerie.lock";
     std::filesystem::path StorePath() const { return options.DataDirectory / StoreFileName; }
     const CountingHaptics& Haptics() const { return haptics; }
     FileAnalytics* Analytics() const { return analytics.get(); }
     FileNotifications* Notifications() const { return notifications.get(); }
 
 private:
+    bool LockDataDirectory(std::string& error);
     void Shutdown();
 
     Options options;
@@ -56,4 +60,5 @@ private:
     std::unique_ptr<FileNotifications> notifications;
     CountingHaptics haptics;
     bool started = false;
+    int lockFile = -1;
 };

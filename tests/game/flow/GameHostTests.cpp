@@ -1,13 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
+#include "engine/store/IKeyValueStore.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameManager.h"
+#include "game/persistence/Database.h"
 #include "game/startup/GameHost.h"
 #include "game/ui/GUIManager.h"
 #include "support/SourceDir.h"
@@ -105,6 +113,95 @@ TEST_F(GameHostTest, AStoreThatCannotBeOpenedStopsTheStartWithOneLine) {
     EXPECT_EQ(GameManager::DirectInstance(), nullptr);
 }
 
+// The data folder is held for the whole run, so a second copy cannot save over the first.
+TEST_F(GameHostTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    std::filesystem::create_directories(saves);
+    {
+        const int held = ::open((saves / GameHost::LockFileName).c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        Application app;
+        GameHost host(HostOptions());
+        std::string error;
+        EXPECT_FALSE(host.Start(error));
+        EXPECT_NE(error.find(saves.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(saves / GameHost::StoreFileName));
+        ::close(held);
+    }
+    Application app(WithClock(&clock));
+    std::optional<GameHost> host(HostOptions());
+    std::string error;
+    ASSERT_TRUE(host->Start(error)) << error;
+    // While it runs, nobody else gets the folder; once it has shut down, the folder is free.
+    const int probe = ::open((saves / GameHost::LockFileName).c_str(), O_RDWR);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    app.Quit();
+    host.reset();
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+}
+
+struct BrokenZone {
+    const char* name;
+    const char* scene;
+    const char* templateText;  // written as templates/Floor.json when not null
+};
+
+class GameHostBrokenZone : public GameHostTest, public ::testing::WithParamInterface<BrokenZone> {};
+
+// A zone that does not build ends the run before anything more is saved: the returning player's
+// documents stay as the last good session left them.
+TEST_P(GameHostBrokenZone, EndsTheRunAndSavesNothing) {
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        app.RunFor(1.0);
+        app.Quit();
+    }
+    const std::optional<std::string> before =
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData");
+    ASSERT_TRUE(before.has_value());
+
+    FlowFixture::WriteFile(content / "scenes/carnivore.json", GetParam().scene);
+    if (GetParam().templateText)
+        FlowFixture::WriteFile(content / "templates/Floor.json", GetParam().templateText);
+    clock.AdvanceSeconds(600.0);
+    {
+        Application app(WithClock(&clock));
+        GameHost host(HostOptions());
+        std::string error;
+        ASSERT_TRUE(host.Start(error)) << error;
+        EXPECT_LT(app.RunFor(10.0), 600);
+        EXPECT_TRUE(app.QuitRequested());
+        const std::string& why = Faunel::Data::Database::SavesRefusedBecause();
+        EXPECT_NE(why.find("carnivore"), std::string::npos) << why;
+        app.Quit();
+    }
+    // The start re-schedules the comeback reminder and records its id before the zone loads;
+    // the session itself (its count and log-out time) is not saved.
+    const json after = StoredGameData();
+    EXPECT_EQ(after["User"], json::parse(*before)["User"]);
+    EXPECT_FALSE(
+        FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameplayData").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameHostBrokenZone,
+    ::testing::Values(
+        BrokenZone{"UnknownComponent",
+                   R"({"objects": [{"id": "floor", "object": {"name": "floor",
+                       "components": [{"type": "NoSuchComponent"}]}}]})",
+                   nullptr},
+        BrokenZone{"NotJson", R"({"objects": [)", nullptr},
+        BrokenZone{"BrokenTemplate", R"({"objects": [{"id": "floor", "template": "Floor"}]})",
+                   R"({"object": {"name": "Floor", "components": [{"type": "Transform",
+                       "fields": {"NoSuchField": 1}}]}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 // The shipped data end to end: the splash scene hands over to the carnivore zone, whose world
@@ -141,6 +238,55 @@ TEST(GameHostShippedData, AFreshStartWritesBothDocuments) {
     EXPECT_NEAR(doc["GiftCountdownTimer"].get<int>(), config["GiftWaitTime"].get<int>(), 2);
     EXPECT_TRUE(
         FlowFixture::ReadStoreValue(saves / GameHost::StoreFileName, "GameData").has_value());
+}
+
+namespace {
+// Which keys each flush wrote with a changed value: one flush is one transaction of the store.
+class TransactionRecorder final : public IKeyValueStore {
+public:
+    std::optional<std::string> GetString(std::string_view key) const override {
+        auto found = values.find(key);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
+    void SetString(std::string_view key, std::string value) override {
+        auto found = values.find(key);
+        if (found != values.end() && found->second == value) return;
+        values[std::string(key)] = std::move(value);
+        pending.emplace(key);
+    }
+    bool HasKey(std::string_view key) const override { return values.contains(key); }
+    void DeleteKey(std::string_view key) override { values.erase(std::string(key)); }
+    bool Flush() override {
+        if (!pending.empty()) Transactions.push_back(std::move(pending));
+        pending.clear();
+        return true;
+    }
+    std::string_view Describe() const override { return "transaction recorder"; }
+
+    std::vector<std::set<std::string>> Transactions;
+
+private:
+    std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string> pending;
+};
+}  // namespace
+
+// A crash between two transactions would leave a newer log-out time beside an older zoo, so the
+// quit writes both documents in one.
+TEST(GameHostShippedData, QuitSavesBothDocumentsInOneTransaction) {
+    FlowFixture::TempDir dir;
+    TransactionRecorder recorder;
+    Application app;
+    GameHost host({std::filesystem::path(SourceDir()) / "data", dir.path / "saves", "splash"});
+    std::string error;
+    ASSERT_TRUE(host.Start(error)) << error;
+    app.RunFor(2.0);
+    ASSERT_NE(IGameplayManager::Instance(), nullptr);
+    Faunel::Data::Database::Install(&recorder);
+    app.Quit();
+    const std::set<std::string> both = {"GameData", "GameplayData"};
+    EXPECT_EQ(recorder.Transactions, std::vector<std::set<std::string>>{both});
 }
 
 namespace {
