@@ -180,5 +180,11 @@ int RunGame(const CommandLine& command) {
     const bool contentBroken = !Faunel::Data::Database::SavesRefusedBecause().empty();
     const nlohmann::json report =
         RunReport::Build(Time::Seconds(), frames, stats, render != nullptr);
-    return RunReport::Write(command.reportPath, report) && !contentBroken ? 0 : 1;
+    const bool saved = host.Shutdown();
+    if (!saved)
+        std::fprintf(stderr,
+                     "menagerie: the game could not be saved to '%s' (see above); what happened "
+                     "since the last save is lost\n",
+                     dataDir.c_str());
+    return RunReport::Write(command.reportPath, report) && !contentBroken && saved ? 0 : 1;
 }

@@ -92,6 +92,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     // written must be reported now, not lost at the first flush.
     if (sqlite3_db_readonly(db, "main") == 1) return fail("it is read-only");
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    store->busyTimeoutMs = busyTimeoutMs;
     sqlite3_extended_result_codes(db, 1);
 
     // journal_mode is stored in the file, synchronous is per connection: both at every open.
@@ -222,12 +223,21 @@ bool SqliteKeyValueStore::Flush() {
     std::string reason;
     if (!WriteDirtyKeys(reason)) {
         RollBackIfOpen(db);
-        Log::Error("save store '" + pathText + "': could not write " +
-                   std::to_string(dirtyKeys.size()) +
-                   " changed key(s), kept for the next save: " + reason);
+        if (!failing)
+            Log::Error("could not save the game to '" + pathText + "': " + reason +
+                       "; the changes are kept and tried again at the next save");
+        failing = true;
+        // Save points come often: waiting out the lock at each would stall the game (and its
+        // quit) for seconds, while the next save point retries anyway.
+        sqlite3_busy_timeout(db, 0);
         return false;
     }
     dirtyKeys.clear();
+    if (failing) {
+        failing = false;
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        Log::Info("save store '" + pathText + "': saving works again; everything is saved");
+    }
     return true;
 }
 

@@ -53,6 +53,10 @@ private:
     sqlite3_stmt* upsertStatement = nullptr;
     sqlite3_stmt* deleteStatement = nullptr;
     std::string pathText;
+    int busyTimeoutMs = DefaultBusyTimeoutMs;
+    // Set by a failed flush, cleared by the next one that writes: the player hears of a spell of
+    // failures once, and only its first attempt waits for a lock.
+    bool failing = false;
     std::map<std::string, std::string, std::less<>> values;
     // Keys changed or deleted since the last successful flush.
     std::set<std::string, std::less<>> dirtyKeys;

@@ -132,8 +132,8 @@ bool GameHost::Start(std::string& error) {
     return true;
 }
 
-void GameHost::Shutdown() {
-    if (!started) return;
+bool GameHost::Shutdown() {
+    if (!started) return true;
     started = false;
     if (Application* app = Application::Current()) {
         // The components' last saves need the store and the services installed below.
@@ -144,7 +144,11 @@ void GameHost::Shutdown() {
     Platform::InstallHaptics(nullptr);
     Platform::InstallNotifications(nullptr);
     Platform::InstallAnalytics(nullptr);
+    // The world's last saves may have met a full disk or a lock; one more try, and its outcome
+    // is the session's.
+    const bool saved = store->Flush();
     Faunel::Data::Database::Install(nullptr);
     store.reset();
     ResetAllSingletons();
+    return saved;
 }

@@ -49,9 +49,12 @@ public:
     FileAnalytics* Analytics() const { return analytics.get(); }
     FileNotifications* Notifications() const { return notifications.get(); }
 
+    // Tears the world down (its last saves included) and closes the store; the destructor does
+    // it when this was not called. Returns whether everything the session changed reached disk.
+    bool Shutdown();
+
 private:
     bool LockDataDirectory(std::string& error);
-    void Shutdown();
 
     Options options;
     std::unique_ptr<SqliteKeyValueStore> store;

@@ -57,8 +57,10 @@ public:
         if (pipe(command) != 0 || pipe(status) != 0) return;
         child = fork();
         if (child == 0) {
-            close(command[1]);
-            close(status[0]);
+            // Only its own two pipe ends: an end of another holder's pipe kept open here would
+            // keep that holder's child waiting for ever.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != command[0] && fd != status[1]) close(fd);
             char go = 0;
             if (read(command[0], &go, 1) != 1) _exit(0);
             sqlite3* db = nullptr;
@@ -408,6 +410,36 @@ TEST_F(SqliteStore, FlushMeetingALockFailsAndKeepsTheChangesForLater) {
     EXPECT_EQ(store->PendingChangeCount(), 0u);
     EXPECT_EQ(QueryText(path, "SELECT value FROM kv WHERE key = 'GameData'"), "new");
     EXPECT_EQ(QueryText(path, "SELECT value FROM kv WHERE key = 'GameplayData'"), "also new");
+}
+
+// Save points come often; a store held by another process is reported once per spell, and only
+// the first attempt of the spell waits the busy timeout, so quitting stays quick.
+TEST_F(SqliteStore, ASpellOfFailedFlushesIsReportedOnceAndWaitsOnce) {
+    constexpr int BusyMs = 600;
+    // Both started before the store opens the file, as LockHolder needs.
+    LockHolder holders[2] = {{path, "WAL", "BEGIN IMMEDIATE;"}, {path, "WAL", "BEGIN IMMEDIATE;"}};
+    auto store = OpenOrFail(BusyMs);
+    ASSERT_TRUE(store);
+    for (int spell = 0; spell < 2; ++spell) {
+        LockHolder& holder = holders[spell];
+        ASSERT_TRUE(holder.Lock());
+        Log::Capture log;
+        const auto start = std::chrono::steady_clock::now();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            store->SetString("GameData", std::to_string(spell * 10 + attempt));
+            EXPECT_FALSE(store->Flush());
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(BusyMs - 50));
+        EXPECT_LT(waited, std::chrono::milliseconds(2 * BusyMs));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("could not save"), std::string::npos) << log.Lines()[0];
+
+        holder.Release();
+        EXPECT_TRUE(store->Flush());
+        EXPECT_EQ(QueryText(path, "SELECT value FROM kv WHERE key = 'GameData'"),
+                  std::to_string(spell * 10 + 4));
+    }
 }
 
 // A child saves a counter and a large document in each flush and reports a number only after
