@@ -72,7 +72,7 @@ void ReadRecord(RecordReader& rec, FloatUpgradeEntry& out) {
 
 void ReadRecord(RecordReader& rec, BuffConfig& out) {
     rec.Required("Type", out.Type);
-    rec.Optional("Icon", out.Icon);
+    rec.OptionalIcon("Icon", out.Icon);
     rec.Optional("RequiredUnlockProgressLevel", out.RequiredUnlockProgressLevel);
     rec.Optional("SpawnProbability", out.SpawnProbability);
     rec.Optional("ExpireDuration", out.ExpireDuration);
@@ -291,9 +291,11 @@ bool ParseFile(const fs::path& path, const std::string& name, json& out, std::st
 
 class DirectoryLoader {
 public:
-    DirectoryLoader(const fs::path& dir, ConfigDatabase& database) : directory(dir), db(database) {}
+    DirectoryLoader(const fs::path& dir, const fs::path& templates, ConfigDatabase& database)
+        : directory(dir), templatesDirectory(templates), db(database) {}
 
     bool Run(std::string& error) {
+        if (!CollectTemplateNames() || !CollectIconNames()) return Stop(error);
         if (!LoadFile(ConfigLoader::IdentifiersFile,
                       [&](ConfigReader& r, const json& root) { return ReadIdentifiers(r, root); }))
             return Stop(error);
@@ -343,9 +345,51 @@ private:
         ConfigReader reader(name);
         reader.Identifiers = &db.Identifiers;
         reader.Upgrades = &upgrades;
+        reader.Templates = templatesDirectory.empty() ? nullptr : &templateNames;
+        reader.Icons = haveIcons ? &iconNames : nullptr;
         if (read(reader, root) && reader.Ok()) return true;
         message = reader.Ok() ? name + ": could not be read" : reader.Error();
         return false;
+    }
+
+    bool CollectTemplateNames() {
+        if (templatesDirectory.empty()) return true;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(templatesDirectory, ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->path().extension() == ".json" && it->is_regular_file(ec))
+                templateNames.insert(fs::relative(it->path(), templatesDirectory)
+                                         .replace_extension()
+                                         .generic_string());
+        if (!ec) return true;
+        message = templatesDirectory.string() + ": the templates folder cannot be read (" +
+                  ec.message() + ")";
+        return false;
+    }
+
+    // Without icons.json (a folder made for a test) icon names are not checked.
+    bool CollectIconNames() {
+        std::error_code ec;
+        if (!fs::exists(directory / ConfigLoader::IconsFile, ec)) return true;
+        json root;
+        if (!ParseFile(directory / ConfigLoader::IconsFile, ConfigLoader::IconsFile, root, message))
+            return false;
+        if (!root.is_object()) {
+            message = std::string(ConfigLoader::IconsFile) +
+                      ": expected an object of icon names and their glyphs, got " +
+                      DescribeJsonType(root);
+            return false;
+        }
+        for (const auto& [name, glyph] : root.items()) {
+            if (!glyph.is_string()) {
+                message = std::string(ConfigLoader::IconsFile) + ": " + name +
+                          ": expected a string, got " + DescribeJsonType(glyph);
+                return false;
+            }
+            iconNames.insert(name);
+        }
+        haveIcons = true;
+        return true;
     }
 
     bool ReadIdentifiers(ConfigReader& reader, const json& root) {
@@ -417,7 +461,7 @@ private:
         std::string icon, owner, stats, unit, analyticID;
         std::vector<UniqueGuidRef> unlockIDs;
         std::vector<int> zoneCaps;
-        rec.Optional("icon", icon);
+        rec.OptionalIcon("icon", icon);
         rec.Optional("ownerName", owner);
         rec.Optional("statsName", stats);
         rec.Optional("statsUnit", unit);
@@ -542,20 +586,24 @@ private:
     }
 
     fs::path directory;
+    fs::path templatesDirectory;
     ConfigDatabase& db;
+    ConfigReader::Names templateNames;
+    ConfigReader::Names iconNames;
+    bool haveIcons = false;
     ConfigReader::UpgradeTables upgrades;
     std::string message;
 };
 
 }  // namespace
 
-bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out,
-                                 std::string& error) {
+bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out, std::string& error,
+                                 const fs::path& templates) {
     error.clear();
     out = ConfigDatabase{};
     if (std::error_code ec; !fs::is_directory(directory, ec)) {
         error = directory.string() + ": the configuration folder is missing";
         return false;
     }
-    return DirectoryLoader(directory, out).Run(error);
+    return DirectoryLoader(directory, templates, out).Run(error);
 }

@@ -14,9 +14,10 @@ class ConfigLoader {
 public:
     // Fills `out` and initializes its gameplay record. On failure returns false and puts the
     // message into `error` without logging it (the caller reports it once); `out` is then
-    // incomplete and should be dropped.
+    // incomplete and should be dropped. Given the templates folder, a template name that names
+    // no file in it is an error too; icon names are checked against icons.json when it is there.
     static bool LoadDirectory(const std::filesystem::path& directory, ConfigDatabase& out,
-                              std::string& error);
+                              std::string& error, const std::filesystem::path& templates = {});
 
     // The files LoadDirectory reads, relative to the directory, zone files excepted (every
     // *.json in zones/).
@@ -27,5 +28,6 @@ public:
     static constexpr const char* GameplayFile = "gameplay.json";
     static constexpr const char* BuffsFile = "buffs.json";
     static constexpr const char* ProgressFile = "progress.json";
+    static constexpr const char* IconsFile = "icons.json";
     static constexpr const char* ZonesDirectory = "zones";
 };

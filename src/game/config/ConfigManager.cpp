@@ -4,7 +4,13 @@
 
 bool ConfigManager::LoadFrom(const std::filesystem::path& directory, std::string& error) {
     auto loaded = std::make_shared<ConfigDatabase>();
-    if (!ConfigLoader::LoadDirectory(directory, *loaded, error)) return false;
+    // The content folder keeps the templates beside the configuration.
+    const std::filesystem::path templates = directory / ".." / "templates";
+    std::error_code ec;
+    if (!ConfigLoader::LoadDirectory(
+            directory, *loaded, error,
+            std::filesystem::is_directory(templates, ec) ? templates : std::filesystem::path{}))
+        return false;
     Assign(std::move(loaded));
     return true;
 }

@@ -57,6 +57,18 @@ RecordReader::RecordReader(ConfigReader& r, const json& value, std::string recor
     if (!object) reader.Fail(path, "expected an object, got " + DescribeJsonType(value));
 }
 
+bool RecordReader::OptionalTemplate(std::string_view key, std::string& out) {
+    if (!Optional(key, out)) return false;
+    if (out.empty() || !reader.Templates || reader.Templates->contains(out)) return true;
+    return Fail(key, "no template '" + out + "' (templates/" + out + ".json does not exist)");
+}
+
+bool RecordReader::OptionalIcon(std::string_view key, std::string& out) {
+    if (!Optional(key, out)) return false;
+    if (out.empty() || !reader.Icons || reader.Icons->contains(out)) return true;
+    return Fail(key, "no icon '" + out + "' in icons.json");
+}
+
 const json* RecordReader::Get(std::string_view key) {
     if (std::find(readKeys.begin(), readKeys.end(), key) == readKeys.end())
         readKeys.emplace_back(key);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,11 @@ public:
 
     const IdentifierTable* Identifiers = nullptr;
     const UpgradeTables* Upgrades = nullptr;
+    // Templates (their paths under templates/ without ".json") and icons (the keys of icons.json)
+    // a record may name. Null where the loader was not given them: names are then not checked.
+    using Names = std::set<std::string, std::less<>>;
+    const Names* Templates = nullptr;
+    const Names* Icons = nullptr;
 
 private:
     std::string file;
@@ -69,6 +75,10 @@ public:
     // A missing member keeps `out` at the record's default.
     template <class T>
     bool Optional(std::string_view key, T& out);
+
+    // A template or icon name: optional, but one that names nothing fails the record.
+    bool OptionalTemplate(std::string_view key, std::string& out);
+    bool OptionalIcon(std::string_view key, std::string& out);
 
     // Warns about unread keys; call once the record is read.
     void Finish();

@@ -7,8 +7,8 @@
 using nlohmann::json;
 
 void ReadSiteBase(RecordReader& rec, SiteConfig& out) {
-    rec.Optional("Icon", out.Icon);
-    rec.Optional("ObjectPrefab", out.ObjectPrefab);
+    rec.OptionalIcon("Icon", out.Icon);
+    rec.OptionalTemplate("ObjectPrefab", out.ObjectPrefab);
     rec.Optional("UnlockCost", out.UnlockCost);
     CheckAtLeast(rec, "UnlockCost", out.UnlockCost, 0);
 }
@@ -27,16 +27,16 @@ bool RequireItem(ConfigReader& reader, const std::string& path, const ItemConfig
 
 void ReadRecord(RecordReader& rec, ItemConfig& out) {
     rec.Required("Type", out.Type);
-    rec.Optional("Icon", out.Icon);
-    rec.Optional("ObjectPrefab", out.ObjectPrefab);
+    rec.OptionalIcon("Icon", out.Icon);
+    rec.OptionalTemplate("ObjectPrefab", out.ObjectPrefab);
 }
 
 void ReadRecord(RecordReader& rec, AnimalConfig& out) {
     rec.Required("Type", out.Type);
     rec.Required("FoodType", out.FoodType);
-    rec.Optional("Icon", out.Icon);
-    rec.Optional("ObjectPrefab", out.ObjectPrefab);
-    rec.Optional("AnimalAsItemPrefab", out.AnimalAsItemPrefab);
+    rec.OptionalIcon("Icon", out.Icon);
+    rec.OptionalTemplate("ObjectPrefab", out.ObjectPrefab);
+    rec.OptionalTemplate("AnimalAsItemPrefab", out.AnimalAsItemPrefab);
     rec.Optional("WanderIdleDurationMinMax", out.WanderIdleDurationMinMax);
     rec.Optional("IdleVariantDurationMinMax", out.IdleVariantDurationMinMax);
     rec.Optional("StaminaDuration", out.StaminaDuration);
@@ -51,8 +51,8 @@ void ReadRecord(RecordReader& rec, AnimalConfig& out) {
 
 void ReadRecord(RecordReader& rec, VisitorConfig& out) {
     rec.Required("Type", out.Type);
-    rec.Optional("Icon", out.Icon);
-    rec.Optional("ObjectPrefab", out.ObjectPrefab);
+    rec.OptionalIcon("Icon", out.Icon);
+    rec.OptionalTemplate("ObjectPrefab", out.ObjectPrefab);
     rec.Optional("SpawnProbability", out.SpawnProbability);
     rec.Optional("ProfitMultiplier", out.ProfitMultiplier);
     rec.Optional("ZooSiteVisitCountMinMax", out.ZooSiteVisitCountMinMax);
@@ -90,9 +90,9 @@ void ReadRecord(RecordReader& rec, IdleIncomeConfig& out) {
 
 void ReadRecord(RecordReader& rec, CharacterAccessoriesConfig& out) {
     rec.Required("Type", out.Type);
-    rec.Optional("Icon", out.Icon);
-    rec.Optional("ObjectPrefab", out.ObjectPrefab);
-    rec.Optional("ObjectPrefabExtra", out.ObjectPrefabExtra);
+    rec.OptionalIcon("Icon", out.Icon);
+    rec.OptionalTemplate("ObjectPrefab", out.ObjectPrefab);
+    rec.OptionalTemplate("ObjectPrefabExtra", out.ObjectPrefabExtra);
 }
 
 void ReadRecord(RecordReader& rec, CharacterAccessoriesConfigGroup& out) {
@@ -156,8 +156,8 @@ std::shared_ptr<const StaffConfig> ReadStaffKind(RecordReader& rec) {
     std::string kind;
     if (!rec.Required("kind", kind)) return nullptr;
     auto common = [&](StaffConfig& c) {
-        rec.Optional("Icon", c.Icon);
-        rec.Optional("ObjectPrefab", c.ObjectPrefab);
+        rec.OptionalIcon("Icon", c.Icon);
+        rec.OptionalTemplate("ObjectPrefab", c.ObjectPrefab);
         rec.Optional("IdlePointStayDuration", c.IdlePointStayDuration);
         CheckNotNegative(rec, "IdlePointStayDuration", c.IdlePointStayDuration);
     };

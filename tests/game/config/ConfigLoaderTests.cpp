@@ -24,11 +24,15 @@ std::map<std::string, std::string> MinimalFiles() {
         {"game.json", R"({"MaxOfflineRemindMinute": 60})"},
         {"sound.json", R"({"ListSfx": [{"m_typeSound": "Pop", "m_audioClip": "pop"}]})"},
         {"gameplay.json", R"({
-            "Item": {"itemConfigs": [{"Type": "Money"}, {"Type": "Poo"}, {"Type": "RedMeat"}]},
+            "Item": {"itemConfigs": [{"Type": "Money", "Icon": "icons/money", "ObjectPrefab": "items/Money"},
+                                     {"Type": "Poo"}, {"Type": "RedMeat"}]},
             "Animal": {"animalConfigs": [{"Type": "Lion", "FoodType": "RedMeat"}]},
             "Visitor": {"visitorConfigs": [{"Type": "Single", "SpawnProbability": 1}]},
             "Staff": {"staffConfigs": [{"kind": "FeedStaff"}]},
             "Player": {"HandCapacityUpgradeConfig": "Hands", "MovementSpeedUpgradeConfig": "Speed"}})"},
+        {"icons.json", R"({"icons/money": "💵"})"},
+        // Given to the loader as the templates folder.
+        {"templates/items/Money.json", "{}"},
         {"buffs.json", R"({"BuffConfigs": [{"Type": "VisitorPeakHour"}, {"Type": "XIncome"},
                                            {"Type": "StaffSpeedup"}]})"},
         {"zones/a.json", R"({
@@ -77,7 +81,7 @@ protected:
     }
     bool Load(std::string& error) {
         WriteFiles();
-        return ConfigLoader::LoadDirectory(dir, db, error);
+        return ConfigLoader::LoadDirectory(dir, db, error, dir / "templates");
     }
 
     fs::path dir;
@@ -263,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {"ID": "A.Shelf", "Prerequisites": ["Zone.A"]}]}, "GeneralGraph")",
                    "progress.json: ZoneUnlockDependencyGraph.unlockEntries[0].ID: no file in "
                    "zones/ gives the zone 'A.Shelf'"},
+        BrokenCase{"TemplateThatNamesNothing", "gameplay.json", R"("items/Money")",
+                   R"("items/Cash")",
+                   "gameplay.json: Item.itemConfigs[0].ObjectPrefab: no template 'items/Cash' "
+                   "(templates/items/Cash.json does not exist)"},
+        BrokenCase{"IconThatNamesNothing", "gameplay.json", R"("icons/money")", R"("icons/cash")",
+                   "gameplay.json: Item.itemConfigs[0].Icon: no icon 'icons/cash' in icons.json"},
+        BrokenCase{"IconTableOfTheWrongShape", "icons.json", R"({"icons/money": "💵"})",
+                   R"(["icons/money"])",
+                   "icons.json: expected an object of icon names and their glyphs, got an array"},
+        BrokenCase{"IconWithoutAGlyph", "icons.json", R"("💵")", "5",
+                   "icons.json: icons/money: expected a string, got an integer"},
         BrokenCase{"MissingFile", "sound.json", "", "", "sound.json: missing from {dir}"},
         BrokenCase{"ZoneGap", "zones/a.json", R"("Zone": 0)", R"("Zone": 1)",
                    "zones/a.json: Zone: zone 1 given, but no file gives zone 0 (zones are "
