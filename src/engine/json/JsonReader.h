@@ -136,8 +136,9 @@ private:
         unknown.Fields.clear();
         for (auto item = object.begin(); item != object.end(); ++item) {
             const std::string& name = item.key();
-            if (name == TypeTagKey || std::find(known.begin(), known.end(), name) != known.end())
-                continue;
+            // A type tag is kept too: a record of a kind this version does not know, read as
+            // its base, then goes back out as the kind it was.
+            if (std::find(known.begin(), known.end(), name) != known.end()) continue;
             unknown.Fields.emplace_back(name, item->dump());
         }
     }

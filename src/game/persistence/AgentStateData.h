@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/json/JsonTraits.h"
 #include "game/persistence/StateChangePublisher.h"
 #include "game/persistence/UpgradeState.h"
 
@@ -10,11 +11,14 @@ class PlayerStateData final : public StateChangePublisher {
 public:
     UpgradeState HandCapacityUpgradeState;
     UpgradeState MovementSpeedUpgradeState;
+    // What a later version saved in this record, written back as it was.
+    Json::UnknownFields Unknown;
 
     template <class A>
     void Describe(A& a) {
         a("HandCapacityUpgradeState", HandCapacityUpgradeState);
         a("MovementSpeedUpgradeState", MovementSpeedUpgradeState);
+        a("unknown", Unknown);
     }
 };
 
@@ -23,11 +27,14 @@ class StaffStateData final : public StateChangePublisher {
 public:
     UpgradeState HandCapacityUpgradeState;
     UpgradeState MovementSpeedUpgradeState;
+    // What a later version saved in this record, written back as it was.
+    Json::UnknownFields Unknown;
 
     template <class A>
     void Describe(A& a) {
         a("HandCapacityUpgradeState", HandCapacityUpgradeState);
         a("MovementSpeedUpgradeState", MovementSpeedUpgradeState);
+        a("unknown", Unknown);
     }
 };
 

@@ -26,9 +26,10 @@ public:
 
     template <class A>
     void Describe(A& a) {
-        SiteStateData::Describe(a);
+        DescribeSite(a);
         a("SlotCount", SlotCount);
         a("CurrentSlotUnlockState", CurrentSlotUnlockState);
+        a("unknown", Unknown);
     }
 };
 
@@ -46,8 +47,9 @@ public:
 
     template <class A>
     void Describe(A& a) {
-        SiteStateData::Describe(a);
+        DescribeSite(a);
         a("ProductionIntervalUpgradeState", ProductionIntervalUpgradeState);
+        a("unknown", Unknown);
     }
 };
 

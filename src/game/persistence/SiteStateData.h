@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/json/JsonTraits.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
@@ -18,6 +19,8 @@ public:
 
     bool ProgressUnlockAnimationShowed = false;
     UnlockState SiteUnlockState;
+    // What a later version saved in this record, written back as it was.
+    Json::UnknownFields Unknown;
 
     // Told once, when the site unlocks during play (not when a save says it is unlocked).
     void NotifyOnUnlocked() { onUnlockedStateSubject.OnNext(); }
@@ -27,12 +30,20 @@ public:
 
     template <class A>
     void Describe(A& a) {
-        a("ProgressUnlockAnimationShowed", ProgressUnlockAnimationShowed);
-        a("SiteUnlockState", SiteUnlockState);
+        DescribeSite(a);
+        a("unknown", Unknown);
     }
 
 protected:
     SiteStateData() = default;
+
+    // The fields every site has; a record with fields of its own adds them after these and then
+    // its unknown fields, which must come last.
+    template <class A>
+    void DescribeSite(A& a) {
+        a("ProgressUnlockAnimationShowed", ProgressUnlockAnimationShowed);
+        a("SiteUnlockState", SiteUnlockState);
+    }
 
 private:
     Rx::Subject<Rx::Unit> onUnlockedStateSubject;
@@ -48,11 +59,12 @@ public:
 
     template <class A>
     void Describe(A& a) {
-        SiteStateData::Describe(a);
+        DescribeSite(a);
         a("AnimalCount", AnimalCount);
         a("AllAnimalUnlockedOnce", AllAnimalUnlockedOnce);
         a("CurrentAnimalUnlockState", CurrentAnimalUnlockState);
         a("FoodContainerSlotCount", FoodContainerSlotCount);
+        a("unknown", Unknown);
     }
 };
 
@@ -64,9 +76,10 @@ public:
 
     template <class A>
     void Describe(A& a) {
-        SiteStateData::Describe(a);
+        DescribeSite(a);
         a("StaffCount", StaffCount);
         a("CurrentAdsWatchCountToHire", CurrentAdsWatchCountToHire);
+        a("unknown", Unknown);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/json/JsonTraits.h"
+
 namespace Faunel::Data {
 
 // Whether a site, slot or animal is unlocked, and what is still to pay for it. The price goes
@@ -8,10 +10,17 @@ struct UnlockState {
     bool Unlocked = false;
     int UnlockPrice = 0;
 
+    // What a later version saved in this record, written back as it was.
+    Json::UnknownFields Unknown;
+
+    UnlockState() = default;
+    UnlockState(bool unlocked, int unlockPrice) : Unlocked(unlocked), UnlockPrice(unlockPrice) {}
+
     template <class A>
     void Describe(A& a) {
         a("Unlocked", Unlocked);
         a("UnlockPrice", UnlockPrice);
+        a("unknown", Unknown);
     }
     bool operator==(const UnlockState&) const = default;
 };

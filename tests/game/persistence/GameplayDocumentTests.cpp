@@ -289,12 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "found a string; using 0",
                      R"([{"op": "replace", "path": "/productionSiteDataLookup/31/SlotCount",
                           "value": 0}])"},
-        BadFieldCase{"UnknownProductionKind", "/productionSiteDataLookup/33/_JType", R"("Cow")",
-                     "GameplayData: productionSiteDataLookup.33._JType: unknown type tag 'Cow'; "
-                     "read as the base record",
-                     R"([{"op": "replace", "path": "/productionSiteDataLookup/33",
-                          "value": {"ProgressUnlockAnimationShowed": false,
-                                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}])"}),
+        BadFieldCase{
+            "UnknownProductionKind", "/productionSiteDataLookup/33/_JType", R"("Cow")",
+            "GameplayData: productionSiteDataLookup.33._JType: unknown type tag 'Cow'; "
+            "read as the base record",
+            // Saved back as the kind it was, with its fields, for the version that knows it.
+            R"([{"op": "replace", "path": "/productionSiteDataLookup/33/_JType",
+                          "value": "Cow"}])"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameplayDocument, StaffGroupsPastTheZonesAreDroppedBeforeAnyIsMadeAfresh) {
@@ -347,6 +348,37 @@ TEST_F(GameplayDocument, LaterVersionIsKeptAsideOnceAndItsUnknownFieldsAreSavedB
     EXPECT_EQ(saved["Money"], 1234);
     EXPECT_EQ(saved["Aquarium"], document["Aquarium"]);
     EXPECT_EQ(saved["SomethingFromTheFuture"], document["SomethingFromTheFuture"]);
+}
+
+// A later version's fields inside records (a site, a plot of a known kind, a nested unlock
+// state, the player, a staff group) pass through this version as they were.
+TEST_F(GameplayDocument, UnknownFieldsInsideRecordsAreSavedBack) {
+    nlohmann::json document = nlohmann::json::parse(StoredDocument);
+    const nlohmann::json extra = {{"keeper", "Ada"}, {"trophies", {1, 2, 3}}};
+    nlohmann::json::json_pointer places[] = {
+        "/zooSiteDataLookup/11"_json_pointer,
+        "/zooSiteDataLookup/11/CurrentAnimalUnlockState"_json_pointer,
+        "/storageSiteDataLookup/21"_json_pointer,
+        "/productionSiteDataLookup/31"_json_pointer,
+        "/productionSiteDataLookup/33/ProductionIntervalUpgradeState"_json_pointer,
+        "/playerData"_json_pointer,
+        "/staffGroupDataList/1"_json_pointer,
+    };
+    for (const auto& place : places) document[place]["future"] = extra;
+    store.SetString("GameplayData", document.dump());
+
+    auto data = Database::LoadGameplayData();
+    data->Initialize(*config, 0);
+    ASSERT_TRUE(Database::SaveGameplayData(*data));
+
+    const nlohmann::json saved = nlohmann::json::parse(*store.FlushedString("GameplayData"));
+    for (const auto& place : places) {
+        ASSERT_TRUE(saved.contains(place)) << place.to_string();
+        EXPECT_EQ(saved[place].value("future", nlohmann::json()), extra) << place.to_string();
+    }
+    // Known fields beside them are read as usual.
+    EXPECT_EQ(saved["zooSiteDataLookup"]["11"]["AnimalCount"], 1);
+    EXPECT_EQ(saved["productionSiteDataLookup"]["31"]["_JType"], "Grass");
 }
 
 TEST_F(GameplayDocument, UnreadableRecordsAreMadeAfreshWhereTheyBelong) {
