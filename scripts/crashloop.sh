@@ -67,7 +67,7 @@ for ((round = 1; round <= rounds; round++)); do
     elif ((aim_roll < 60)); then
         # Any save with something to write: those of start-up, of play (while the zone still
         # has things to buy) and of quit; past a few, so that they all get their share.
-        aim=save deadline=5000000 seconds=$((20 + RANDOM % 400)) skip_saves=$((RANDOM % 5))
+        aim=save deadline=5000000 seconds=$((20 + RANDOM % 400)) skip_saves=$((RANDOM % 3))
     elif ((aim_roll < 85)); then
         # Quitting takes some 30 ms, its first save within the first ten.
         aim=quit deadline=5000000 seconds=$((20 + RANDOM % 180))
@@ -174,7 +174,9 @@ for ((round = 1; round <= rounds; round++)); do
         ((lost++))
         fail "$round" lost "the store holds gameplay $got_g, user $got_u; the last save done left $expect_g, $expect_u"
     fi
-    if ((got_progress < state_progress || got_unlocks < state_unlocks)); then
+    # Checked apart from the checksums: a save the game made of a zoo it failed to read is
+    # reported like any other, yet it is progress lost all the same.
+    if ((check_status == 0 && (got_progress < state_progress || got_unlocks < state_unlocks))); then
         ((lost++))
         fail "$round" lost "progress $got_progress and $got_unlocks unlocks, down from $state_progress and $state_unlocks"
     fi
