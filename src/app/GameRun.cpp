@@ -174,6 +174,7 @@ int RunGame(const CommandLine& command) {
         app.Quit();
         return 1;
     }
+    if (Faunel::Data::Database::TraceSaves()) Log::Info("menagerie: quitting");
     app.Quit();
     // Broken content found during the run (a zone that did not build) fails it like a broken
     // configuration at the start; the line saying why has been logged.

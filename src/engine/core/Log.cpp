@@ -4,7 +4,7 @@
 
 void Log::Write(LogLevel level, std::string_view message) {
     if (capture) {
-        capture->lines.emplace_back(message);
+        if (level >= capture->least) capture->lines.emplace_back(message);
         return;
     }
     if (quiet) return;
@@ -14,7 +14,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 
-Log::Capture::Capture() : previous(capture) { capture = this; }
+Log::Capture::Capture(LogLevel least) : previous(capture), least(least) { capture = this; }
 Log::Capture::~Capture() { capture = previous; }
 
 bool Log::Capture::Contains(std::string_view fragment) const {

@@ -19,7 +19,9 @@ public:
     // Replaces stderr output with `sink` until the returned scope ends (tests read the lines).
     class Capture {
     public:
-        Capture();
+        // Messages below `least` are dropped, so a test of warnings is not thrown by the lines
+        // that tell what went well (each save that reached disk, for one).
+        explicit Capture(LogLevel least = LogLevel::Info);
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
@@ -31,6 +33,7 @@ public:
         friend class Log;
         std::vector<std::string> lines;
         Capture* previous;
+        LogLevel least;
     };
     static void SetQuiet(bool quiet);
 

@@ -1,7 +1,10 @@
 #include "game/persistence/Database.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -18,6 +21,45 @@ enum class StoredText { Missing, Read, Unreadable };
 
 // Open SaveTogether scopes; saves flush only when none is open.
 int saveTogetherDepth = 0;
+
+// What the store's zoo holds as far as this run knows: the last gameplay document written to it
+// or read from it. Told in the line of every save, for a player's bug report and the crash test.
+struct ZooFigures {
+    bool known = false;
+    int money = 0;
+    int progress = 0;
+    int unlocks = 0;
+};
+ZooFigures storedZoo;
+// Saves that reached disk in this run, numbered from 1.
+int savesDone = 0;
+
+ZooFigures FiguresOf(const GameplayData& data) {
+    return {true, data.Money, data.UnlockProgressLevel, data.UnlockedCount()};
+}
+
+std::string StoredChecksums(const IKeyValueStore& store) {
+    return "gameplay " + Database::StoredChecksum(store, Database::GameplayDataKey) + ", user " +
+           Database::StoredChecksum(store, Database::GameDataKey);
+}
+
+// Flushes the store; a flush that reached disk is told in one line, after the commit, so the
+// last such line in a log names a save that is on disk. Traced runs also announce each flush
+// before it starts, so one cut short can be told from one that never began.
+bool Commit(IKeyValueStore& store) {
+    if (Database::TraceSaves())
+        Log::Info("Database: saving #" + std::to_string(savesDone + 1) + " (" +
+                  StoredChecksums(store) + ")");
+    if (!store.Flush()) return false;
+    ++savesDone;
+    std::string line = "Database: saved #" + std::to_string(savesDone);
+    if (storedZoo.known)
+        line += ": money " + std::to_string(storedZoo.money) + ", progress " +
+                std::to_string(storedZoo.progress) + ", " + std::to_string(storedZoo.unlocks) +
+                " unlocks";
+    Log::Info(line + " (" + StoredChecksums(store) + ")");
+    return true;
+}
 
 // "2026-12-24T19:40:00Z": the moment in UTC, so that keys sort by time whatever the zone.
 std::string UtcSecondText(const LocalDateTime& moment) {
@@ -72,20 +114,42 @@ bool WriteStored(std::string_view key, const T& document) {
     for (const Json::Issue& repair : repairs) Log::Warning(std::string(key) + ": " + repair.Text());
     if (text.empty()) return false;  // the writer has said why
     store->SetString(key, std::move(text));
-    return saveTogetherDepth > 0 || store->Flush();
+    if constexpr (std::is_same_v<T, GameplayData>) storedZoo = FiguresOf(document);
+    return saveTogetherDepth > 0 || Commit(*store);
 }
 
 }  // namespace
 
 void Database::Install(IKeyValueStore* newStore) {
     store = newStore;
+    storedZoo = {};
+    savesDone = 0;
     if (newStore) refusal.clear();
 }
 
 Database::SaveTogether::SaveTogether() { ++saveTogetherDepth; }
 
 Database::SaveTogether::~SaveTogether() {
-    if (--saveTogetherDepth == 0 && store) store->Flush();
+    if (--saveTogetherDepth == 0 && store) Commit(*store);
+}
+
+// FNV-1a: a save's line names the documents it left in the store, not a defence against anyone.
+std::string Database::StoredChecksum(const IKeyValueStore& store, std::string_view key) {
+    const std::optional<std::string> text = store.GetString(key);
+    if (!text) return "none";
+    uint32_t hash = 2166136261u;
+    for (const char c : *text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    return hex;
+}
+
+bool Database::TraceSaves() {
+    static const bool trace = [] {
+        const char* value = std::getenv("MENAGERIE_SAVE_TRACE");
+        return value && *value && std::string_view(value) != "0";
+    }();
+    return trace;
 }
 
 void Database::RefuseSaves(std::string reason) {
@@ -132,6 +196,8 @@ std::unique_ptr<GameplayData> Database::LoadGameplayData() {
         data->TakeCurrentVersion();
     }
     data->BringIntoRange();
+    storedZoo = FiguresOf(*data);
+    if (TraceSaves()) Log::Info("Database: loaded the zoo (" + StoredChecksums(*store) + ")");
     return data;
 }
 

@@ -42,6 +42,14 @@ public:
         SaveTogether& operator=(const SaveTogether&) = delete;
     };
 
+    // Every save that reaches disk logs one line after its commit: its number in this run, the
+    // zoo's money, progress and unlocks, and a checksum of each stored document. With the
+    // environment variable MENAGERIE_SAVE_TRACE set (not "0") a line also comes before each
+    // flush and after the zoo is loaded, for the crash test to tell where a run was cut short.
+    static bool TraceSaves();
+    // The checksum those lines give for the text under `key` (8 hex digits), "none" without one.
+    static std::string StoredChecksum(const IKeyValueStore& store, std::string_view key);
+
     // From now until another store is installed every save is refused: the session went wrong
     // in a way (a zone that did not build) whose state must not replace what the player had.
     static void RefuseSaves(std::string reason);

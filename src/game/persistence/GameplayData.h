@@ -163,6 +163,9 @@ public:
     std::shared_ptr<VisitorStateData> GetVisitorStateData(VisitorType visitorType) const;
     // Every enclosure ever loaded, in any zone.
     int GetZooSiteCount() const { return static_cast<int>(zooSiteDataLookup.size()); }
+    // Everything bought for good: unlocked sites of every kind, animals in the enclosures and
+    // unlocked zones. It only grows in play, so a save holding fewer than an earlier one is older.
+    int UnlockedCount() const;
 
     // Called by the world registry as boosts start and end.
     void OnBuffApplied(BuffType buffType);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -189,6 +192,31 @@ std::shared_ptr<StaffStateData> GameplayData::GetStaffStateData(int staffGroupID
 
 std::shared_ptr<VisitorStateData> GameplayData::GetVisitorStateData(VisitorType) const {
     return visitorData;
+}
+
+namespace {
+
+template <class State>
+int CountUnlocked(const std::map<int, std::shared_ptr<State>>& lookup) {
+    int unlocked = 0;
+    for (const auto& [id, record] : lookup)
+        if (record && record->SiteUnlockState.Unlocked) ++unlocked;
+    return unlocked;
+}
+
+}  // namespace
+
+int GameplayData::UnlockedCount() const {
+    int64_t count = CountUnlocked(zooSiteDataLookup) + CountUnlocked(staffSiteDataLookup) +
+                    CountUnlocked(storageSiteDataLookup) + CountUnlocked(productionSiteDataLookup) +
+                    CountUnlocked(transformationSiteDataLookup) +
+                    CountUnlocked(fishingSiteDataLookup) +
+                    CountUnlocked(unlockableWrapperSiteDataLookup);
+    for (const auto& [id, zoo] : zooSiteDataLookup)
+        if (zoo) count += std::max(zoo->AnimalCount, 0);
+    for (int zone = 0; zone < 32; ++zone)
+        if (zoneUnlockStateBitSet.IsSet(zone)) ++count;
+    return static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int>::max()));
 }
 
 }  // namespace Faunel::Data

@@ -313,7 +313,7 @@ TEST_F(UserDocument, NonFiniteVolumesAreSavedAsNumbersThatReadBack) {
     GameData data = Played();
     data.Setting.MusicVolume = std::nanf("");
     data.Setting.SoundVolume = std::numeric_limits<float>::infinity();
-    Log::Capture capture;
+    Log::Capture capture(LogLevel::Warning);
     ASSERT_TRUE(Database::SaveData(data));
 
     EXPECT_EQ(capture.Lines(),

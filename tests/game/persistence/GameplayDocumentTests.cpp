@@ -303,7 +303,7 @@ TEST_F(GameplayDocument, StaffGroupsPastTheZonesAreDroppedBeforeAnyIsMadeAfresh)
     for (int extra = 0; extra < 100000; ++extra) document["staffGroupDataList"].push_back(nullptr);
     store.SetString("GameplayData", document.dump());
 
-    Log::Capture capture;
+    Log::Capture capture(LogLevel::Warning);
     auto data = Database::LoadGameplayData();
     data->Initialize(*config, 0);
     ASSERT_TRUE(Database::SaveGameplayData(*data));
@@ -328,7 +328,7 @@ TEST_F(GameplayDocument, LaterVersionIsKeptAsideOnceAndItsUnknownFieldsAreSavedB
     const std::string stored = document.dump();
     store.SetString("GameplayData", stored);
 
-    Log::Capture capture;
+    Log::Capture capture(LogLevel::Warning);
     auto data = Database::LoadGameplayData();
     data->Initialize(*config, 0);
     ASSERT_TRUE(Database::SaveGameplayData(*data));
@@ -404,7 +404,7 @@ TEST_F(GameplayDocument, TextThatIsNoDocumentIsKeptAsideEachTimeAndTheGameStarts
     ASSERT_TRUE(LocalDateTime::TryParseIso8601("2026-12-24T20:40:00.25+01:00", now));
     ManualClock clock(now);
     Clock::Install(&clock);
-    Log::Capture capture;
+    Log::Capture capture(LogLevel::Warning);
 
     store.SetString("GameplayData", R"({"Money": 500, "zooSiteDataLookup": {)");
     auto data = Database::LoadGameplayData();
@@ -432,7 +432,7 @@ TEST_F(GameplayDocument, NonFiniteIdleTimesAreSavedAsZeroAndTheDocumentReadsBack
         auto data = Database::LoadGameplayData();
         data->Initialize(*config, 0);
         data->LogIdleTime(0, played);  // zone 1 is unlocked and not the one being played
-        Log::Capture capture;
+        Log::Capture capture(LogLevel::Warning);
         ASSERT_TRUE(Database::SaveGameplayData(*data));
 
         ASSERT_EQ(capture.Lines().size(), 1u) << played;
