@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+# --sanitize: the same suite built with AddressSanitizer and UBSan into build-asan/ instead.
+[[ "${1:-}" == "--sanitize" ]] && { shift; exec "$root/scripts/sanitizers/test.sh" "$@"; }
 "$root/scripts/build.sh" -DMENAGERIE_WERROR=ON
 # Window tests need a display; they get a virtual one. Sound always uses SDL's dummy driver.
 export SDL_AUDIODRIVER=dummy
