@@ -91,7 +91,10 @@ pids=()
 for t in "${targets[@]}"; do
   make_seeds "$t"
   mkdir -p "$out/corpus/$t"
-  args=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 -print_final_stats=1
+  # A script's lines stop at 4096 characters, so two of them reach every check.
+  max_len=65536
+  [[ $t == InputScriptFuzz ]] && max_len=8192
+  args=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 "-max_len=$max_len" -print_final_stats=1
         "-artifact_prefix=$out/findings/$t-")
   [[ -f "$out/seeds/$t.dict" ]] && args+=("-dict=$out/seeds/$t.dict")
   if [[ -n "$runs" ]]; then args+=("-runs=$(( (runs + jobs - 1) / jobs ))"); else args+=("-max_total_time=$seconds"); fi
