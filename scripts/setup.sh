@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang-format
+  build-essential cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libsqlite3-dev sqlite3 librecast-dev libstb-dev

@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # --sanitize: the same suite built with AddressSanitizer and UBSan into build-asan/ instead.
 [[ "${1:-}" == "--sanitize" ]] && { shift; exec "$root/scripts/sanitizers/test.sh" "$@"; }
 "$root/scripts/build.sh" -DMENAGERIE_WERROR=ON
+# A few seconds of every fuzz target; MENAGERIE_FUZZ_SECONDS=0 leaves them out.
+[[ ${MENAGERIE_FUZZ_SECONDS:-5} == 0 ]] || "$root/scripts/fuzz.sh" "${MENAGERIE_FUZZ_SECONDS:-5}"
 # Window tests need a display; they get a virtual one. Sound always uses SDL's dummy driver.
 export SDL_AUDIODRIVER=dummy
 cd "$root/build"

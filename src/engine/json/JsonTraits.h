@@ -57,6 +57,9 @@ struct FiniteRange {
     F Low;
     F High;
 };
+// Clang before 17 deduces no arguments of an aggregate template without a guide.
+template <class F>
+FiniteRange(F, F) -> FiniteRange<F>;
 
 // Given with a list member whose items are known by their place (one per zone):
 // `a("zoneIdleTimes", zoneIdleTimes, Json::ByPosition{})`. An item a field-by-field read cannot

@@ -20,7 +20,7 @@ public:
     float Radius = 5.0f;
     float angle = 30.0f;     // half-opening, degrees
     float segments = 10.0f;  // slices
-    ::Color mat = ::Color(1.0f, 1.0f, 1.0f, 0.5f);
+    ::Color mat = ::Color{1.0f, 1.0f, 1.0f, 0.5f};
 
     template <class A>
     void Describe(A& a) {
