@@ -53,6 +53,7 @@ protected:
             {second, {SecondTierLevel, false}});
         config.ProgressUnlockConfig.Initialize();
         config.Player.HandCapacityUpgradeConfig.SetUpgradeUnlockIDs({first, second});
+        Adjust(config);
         ConfigManager::Instance()->Assign(database);
         manager = GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
         ASSERT_NE(manager->Data(), nullptr);
@@ -63,6 +64,7 @@ protected:
         Faunel::Data::Database::Install(nullptr);
         ConfigManager::ResetStaticState();
     }
+    virtual void Adjust(GameplayConfig&) {}
 
     Faunel::Data::GameplayData& Data() { return *manager->Data(); }
     UpgradeState& Hands() { return Data().PlayerData()->HandCapacityUpgradeState; }
@@ -189,6 +191,30 @@ TEST_F(UpgradeRegions, AStaffGroupWithoutTracksIsSaidOnceAndSellsNothing) {
     EXPECT_FALSE(region);
     EXPECT_EQ(capture.Lines().size(), 1u);
     EXPECT_TRUE(capture.Contains("staffGroupID 7"));
+}
+
+class FreeFirstLevel : public UpgradeRegions {
+protected:
+    void Adjust(GameplayConfig& config) override {
+        config.Player.HandCapacityUpgradeConfig.SetEntries({{5, 0}, {6, 0}, {8, 50}});
+        config.Player.HandCapacityUpgradeConfig.SetUpgradeUnlockIDs({});
+    }
+};
+
+TEST_F(FreeFirstLevel, ALevelPricedNothingIsTakenAtOnceAndTheNextGoesOnSale) {
+    Ref<PlayerHandCapacityUpgradeRegion> region =
+        Place<PlayerHandCapacityUpgradeRegion>("regions/PlayerHandCapacityUpgrade");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(Hands(), (UpgradeState{1, 50}));
+    ASSERT_TRUE(OnSale(*region));
+    EXPECT_EQ(region->Region()->PriceInMoney(), 50);
+
+    SetMoney(80);
+    StandOn(region);
+    EXPECT_EQ(Hands(), (UpgradeState{2, 0}));
+    EXPECT_EQ(Data().Money, 30);
+    Seconds(0.1f);
+    EXPECT_FALSE(region);
 }
 
 }  // namespace
