@@ -42,6 +42,7 @@ bool RoomHasPlace(const StaffSiteConfig& config, const StaffSiteStateData& room)
 
 // The room's site spawns whoever is missing when its record changes.
 void AnnounceHire(const StaffSiteConfig& config, StaffSiteStateData& room) {
+    RunTally::Add("staffHired");
     Celebrate();
     room.NotifyStateChange();
     AnalyticManager::LogEvent2("hire_staff", AnalyticManager::ParameterList()

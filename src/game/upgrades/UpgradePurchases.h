@@ -58,7 +58,7 @@ bool CompleteUpgradePurchase(IGameplayManager& manager, const UpgradeConfig& tra
                              Faunel::Data::StateChangePublisher& owner);
 
 // The next hire of a staff room at StaffHireCosts[StaffCount]; the room's site spawns the new
-// member when told.
+// member when told. Every hire counts as "staffHired".
 PurchaseResult HireStaffWithMoney(IGameplayManager& manager, const StaffSiteConfig& config,
                                   Faunel::Data::StaffSiteStateData& room);
 // One granted "HireStaff" reward offer towards the next hire; every AdsWatchCountToHire-th one

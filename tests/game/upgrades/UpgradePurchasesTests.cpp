@@ -233,6 +233,7 @@ TEST_F(Purchases, MoneyHiresAtTheRisingPriceUntilTheRoomIsFull) {
     EXPECT_EQ(room->StaffCount, 2);
     EXPECT_EQ(Data().Money, 300);
     EXPECT_EQ(notified.Count, 2);
+    EXPECT_EQ(RunTally::Get("staffHired"), 2);
 
     const auto hires = Logged("hire_staff");
     ASSERT_EQ(hires.size(), 2u);
@@ -256,6 +257,7 @@ TEST_F(Purchases, HiringAtTheMaximumIsRefusedWithoutCharging) {
     EXPECT_EQ(notified.Count, 0);
     EXPECT_TRUE(Logged("hire_staff_with_ads").empty());
     EXPECT_TRUE(Logged("hire_staff").empty());
+    EXPECT_EQ(RunTally::Get("staffHired"), 0);
 }
 
 TEST_F(Purchases, TooLittleMoneyForAHireSignalsAndChangesNothing) {
@@ -290,6 +292,7 @@ TEST_F(Purchases, TheThirdGrantedRewardHiresAndTheCounterStartsAgain) {
     EXPECT_EQ(notified.Count, 1);
     EXPECT_EQ(Saved()["staffSiteDataLookup"][std::to_string(StaffRoomID)]["StaffCount"], 1);
     EXPECT_EQ(Data().Money, 0);
+    EXPECT_EQ(RunTally::Get("staffHired"), 1);
     EXPECT_EQ(Logged("hire_staff_with_ads").size(), 3u);
     const auto hires = Logged("hire_staff");
     ASSERT_EQ(hires.size(), 1u);
