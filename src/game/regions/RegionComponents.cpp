@@ -7,9 +7,11 @@
 #include "game/regions/ItemContainerInteractRegion.h"
 #include "game/regions/TriggerInteractRegion.h"
 #include "game/regions/UnlockInteractRegion.h"
+#include "game/regions/UpgradeRegion.h"
 
 void RegisterRegionComponents() {
     ComponentRegistry::Register<ActionInteractRegion, TriggerInteractRegion,
                                 ItemContainerInteractRegion, UnlockInteractRegion,
-                                AnimalUnlockRegion, ATMRegion>();
+                                AnimalUnlockRegion, ATMRegion, PlayerHandCapacityUpgradeRegion,
+                                StaffHandCapacityUpgradeRegion, StaffMovementSpeedUpgradeRegion>();
 }

@@ -83,7 +83,7 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
         EXPECT_GT(autoPlayer->ChoresStarted().count(chore), 0u) << chore;
 }
 
-// What the player sees of the zone from the save: the two things on sale with their prices, and
+// What the player sees of the zone from the save: the three things on sale with their prices, and
 // each place goods are exchanged at (the two bins among them), with what it holds and what it is
 // for.
 TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
@@ -99,8 +99,8 @@ TEST_F(AutoPlay, ALookAtTheZoneShowsItsOffersAndItsPlacesForWhatTheyAre) {
     for (const ZooSight::Offer& offer : sight.Offers)
         offers.emplace_back(offer.Price, offer.IsHold);
     std::sort(offers.begin(), offers.end());
-    EXPECT_EQ(offers, (std::vector<std::pair<int, bool>>{{100, false}, {150, false}}))
-        << "the chicken run and the second lion";
+    EXPECT_EQ(offers, (std::vector<std::pair<int, bool>>{{60, false}, {100, false}, {150, false}}))
+        << "the keeper's hand upgrade, the chicken run and the second lion";
 
     struct Seen {
         Role role;
