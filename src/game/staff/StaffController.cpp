@@ -188,6 +188,7 @@ bool StaffController::MoveToPointAndRotate(::Transform* point) {
     }
     if (WalkgridAgentTracker* tracker = agentTracker.Get()) {
         run->walkRefused = false;
+        run->walkTracked = true;
         return tracker->SetDestination(point);
     }
     return MoveToPosition(point->Position());
@@ -195,6 +196,7 @@ bool StaffController::MoveToPointAndRotate(::Transform* point) {
 
 bool StaffController::MoveToPosition(const glm::vec3& position) {
     if (WalkgridAgentTracker* tracker = agentTracker.Get()) tracker->SetEnabled(false);
+    run->walkTracked = false;
     NavAgent* agent = run->agent.Get();
     run->walkRefused = !agent || !agent->SetDestination(position);
     // A refused agent would otherwise keep walking its old way and arrive there.
@@ -209,7 +211,7 @@ bool StaffController::IsDestinationReached() const {
 bool StaffController::IsWalkGivenUp() const {
     if (run->walkRefused) return true;
     const WalkgridAgentTracker* tracker = agentTracker.Get();
-    return tracker && tracker->DestinationUnreachable();
+    return run->walkTracked && tracker && tracker->DestinationUnreachable();
 }
 
 TrashBinSite* StaffController::MoveToTrashBinSite() {

@@ -129,6 +129,8 @@ private:
         Ref<NavAgent> agent;
         // A walk set straight on the agent (not through the tracker) that it refused.
         bool walkRefused = false;
+        // The current walk goes through the tracker, whose verdict on it then counts.
+        bool walkTracked = false;
         float temporaryHireDuration = 0.0f;
         bool isStandbyRequested = false;
         bool isTemporaryHired = false;

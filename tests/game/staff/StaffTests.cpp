@@ -166,6 +166,51 @@ TEST_F(Feeders, TwoNeverHoldTheSameEnclosure) {
     EXPECT_GE(RunTally::Get("feedTrips"), 2);
 }
 
+TEST_F(Feeders, AskedToStandByMidErrandDeliverAndDiscardFirst) {
+    ZooSite* zoo = PlaceZoo(1, 2);
+    ShelfWith(12);
+    StaffSite* room = PlaceRoom(StaffType::Feed, 0, {0, 0, -16});
+    Walkable();
+    auto* feeder = dynamic_cast<FeedStaffController*>(room->GetTemporaryHiredStaff());
+    ASSERT_NE(feeder, nullptr);
+    Frames(5);
+    feeder->StartTemporaryHireSession();
+    int sessionEnds = 0;
+    Rx::Disposable ends = feeder->TemporaryHireSessionEnd().Subscribe([&] { ++sessionEnds; });
+
+    ASSERT_TRUE(
+        RunUntil([&] { return feeder->State() == FeedStaffStateType::MoveToZooSite; }, 20.0f));
+    feeder->RequestStandbyState();
+    ASSERT_TRUE(
+        RunUntil([&] { return feeder->State() != FeedStaffStateType::MoveToZooSite; }, 20.0f));
+    EXPECT_EQ(feeder->State(), FeedStaffStateType::LoadFood) << "the errand goes on";
+    ASSERT_TRUE(RunUntil([&] { return feeder->State() == FeedStaffStateType::Standby; }, 30.0f));
+    EXPECT_EQ(zoo->FoodContainer()->Count(), 2);
+    EXPECT_TRUE(feeder->ItemContainer()->IsEmpty()) << "the leftovers went to the bin first";
+    EXPECT_EQ(sessionEnds, 0) << "raised only once the standby point is reached";
+    ASSERT_TRUE(RunUntil([&] { return sessionEnds > 0; }, 20.0f));
+    EXPECT_FALSE(feeder->Enabled());
+}
+
+// A walk the tracker gave up on (here the way to a standby point off the walkable floor) says
+// nothing about the walks after it.
+TEST_F(Feeders, AWayOnceLostDoesNotSpoilTheNextErrands) {
+    ZooSite* zoo = PlaceZoo(1, 2);
+    ShelfWith(12);
+    StaffSite* room = PlaceRoom(StaffType::Feed, 0, {0, 0, -16});
+    GameObject* nowhere = GameObject::Create("Nowhere");
+    nowhere->GetTransform()->SetPosition({200, 0, 200});
+    Walkable();
+    StaffController* feeder = room->GetTemporaryHiredStaff();
+    ASSERT_NE(feeder, nullptr);
+    feeder->SetStandbyStopPoint(nowhere->GetTransform(), false);
+    ASSERT_TRUE(RunUntil([&] { return !feeder->Enabled(); }, 5.0f)) << "stands by where it is";
+    ASSERT_TRUE(feeder->IsWalkGivenUp());
+
+    feeder->StartTemporaryHireSession();
+    EXPECT_TRUE(RunUntil([&] { return zoo->FoodContainer()->Count() == 2; }, 30.0f));
+}
+
 using Cleaners = StaffScene;
 
 TEST_F(Cleaners, TakeSevenPooInTwoTrips) {
