@@ -141,6 +141,21 @@ TEST_F(Feeders, GiveUpATaskWhoseSiteIsGoneAndReleaseTheClaim) {
     EXPECT_TRUE(RunUntil([&] { return feeder->ItemContainer()->IsEmpty(); }, 20.0f));
 }
 
+TEST_F(Feeders, OneThatGoesAwayMidErrandHandsTheEnclosureBack) {
+    ZooSite* zoo = PlaceZoo(1, 2);
+    ShelfWith(6);
+    StaffSite* room = PlaceRoom(StaffType::Feed, 1, {0, 0, -16});
+    Walkable();
+    FeedStaffController* feeder = StaffOf<FeedStaffController>(room).front();
+    ASSERT_TRUE(
+        RunUntil([&] { return feeder->State() == FeedStaffStateType::MoveToFoodStorage; }, 5.0f));
+    ASSERT_TRUE(*zoo->FeedTaskAssigned);
+    Object::Destroy(feeder->GetGameObject());
+    Frames(2);
+    EXPECT_FALSE(*zoo->FeedTaskAssigned);
+    EXPECT_NE(manager->GetFeedTask(), nullptr) << "another feeder may take it";
+}
+
 TEST_F(Feeders, TwoNeverHoldTheSameEnclosure) {
     ZooSite* zoo = PlaceZoo(1, 1);
     ShelfWith(12);
