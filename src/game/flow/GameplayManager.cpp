@@ -18,13 +18,17 @@
 #include "game/flow/VisitorSchedule.h"
 #include "game/foundation/RunTally.h"
 #include "game/foundation/Utils.h"
+#include "game/items/ItemContainer.h"
 #include "game/persistence/Database.h"
 #include "game/persistence/GameplayData.h"
 #include "game/persistence/SiteStateData.h"
 #include "game/services/AnalyticManager.h"
 #include "game/services/SoundPlayer.h"
+#include "game/sites/FishingSite.h"
 #include "game/sites/Site.h"
 #include "game/sites/SiteKinds.h"
+#include "game/staff/WorkTask.h"
+#include "game/zoo/ZooSite.h"
 
 namespace {
 
@@ -206,6 +210,112 @@ int GameplayManager::GetStaffCount() const {
                     dynamic_cast<const Faunel::Data::StaffSiteStateData*>(site->StateData()))
                 hired += room->StaffCount;
     return hired;
+}
+
+std::map<ItemType, IItemSource*> GameplayManager::FindNonEmptyItemSources() const {
+    std::map<ItemType, IItemSource*> sources;
+    for (IItemSource* source : Live(run->itemSources)) {
+        const ItemContainer* container = source->ItemContainer();
+        if (!container || container->Count() == 0) continue;
+        sources.emplace(source->ItemType(), source);
+    }
+    return sources;
+}
+
+namespace {
+
+// More of `left` first: negative when left has more.
+int MoreFirst(int left, int right) { return right - left; }
+
+std::vector<ZooSite*> WorkingZooSites(const std::vector<Site*>& sites) {
+    std::vector<ZooSite*> zoos;
+    for (Site* site : sites)
+        if (SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure))
+            if (auto* zoo = dynamic_cast<ZooSite*>(site)) zoos.push_back(zoo);
+    return zoos;
+}
+
+}  // namespace
+
+int GameplayManager::CompareZooSiteInfoForFeedTask(const ZooSiteInfo& left,
+                                                   const ZooSiteInfo& right) {
+    if (int watchers = MoreFirst(left.ObservingVisitorCount(), right.ObservingVisitorCount()))
+        return watchers;
+    if (int hungry = MoreFirst(left.HungryAnimalCount(), right.HungryAnimalCount())) return hungry;
+    // Two enclosures of one food would fetch from the same source: its count says nothing.
+    const ZooSite* a = left.ZooSite();
+    const ZooSite* b = right.ZooSite();
+    if (a && b && a->FoodType() == b->FoodType()) return 0;
+    return MoreFirst(left.FoodCount, right.FoodCount);
+}
+
+int GameplayManager::CompareZooSiteInfoForCleanPooTask(const ZooSiteInfo& left,
+                                                       const ZooSiteInfo& right) {
+    if (int watchers = MoreFirst(left.ObservingVisitorCount(), right.ObservingVisitorCount()))
+        return watchers;
+    return MoreFirst(left.PooCount(), right.PooCount());
+}
+
+std::shared_ptr<Faunel::Staff::FeedTask> GameplayManager::GetFeedTask() {
+    const std::map<ItemType, IItemSource*> sources = FindNonEmptyItemSources();
+    std::vector<ZooSiteInfo> candidates;
+    for (ZooSite* zoo : WorkingZooSites(Sites())) {
+        if (*zoo->FeedTaskAssigned || !zoo->IsFeedStaffNeeded()) continue;
+        const auto source = sources.find(zoo->FoodType());
+        if (source == sources.end()) continue;
+        ZooSiteInfo info = zoo->CollectInfo();
+        info.FoodCount = source->second->ItemContainer()->Count();
+        candidates.push_back(info);
+    }
+    if (candidates.empty()) return nullptr;
+    const auto best = std::min_element(candidates.begin(), candidates.end(),
+                                       [](const ZooSiteInfo& a, const ZooSiteInfo& b) {
+                                           return CompareZooSiteInfoForFeedTask(a, b) < 0;
+                                       });
+    ZooSite* target = best->ZooSite();
+    return std::make_shared<Faunel::Staff::FeedTask>(target, sources.at(target->FoodType()));
+}
+
+std::shared_ptr<Faunel::Staff::CleanPooTask> GameplayManager::GetCleanPooTask() {
+    std::vector<ZooSiteInfo> candidates;
+    for (ZooSite* zoo : WorkingZooSites(Sites())) {
+        if (*zoo->CleanPooTaskAssigned) continue;
+        ZooSiteInfo info = zoo->CollectInfo();
+        if (info.PooCount() > 0) candidates.push_back(info);
+    }
+    if (candidates.empty()) return nullptr;
+    const auto best = std::min_element(candidates.begin(), candidates.end(),
+                                       [](const ZooSiteInfo& a, const ZooSiteInfo& b) {
+                                           return CompareZooSiteInfoForCleanPooTask(a, b) < 0;
+                                       });
+    return std::make_shared<Faunel::Staff::CleanPooTask>(best->ZooSite());
+}
+
+std::shared_ptr<Faunel::Staff::FishingTask> GameplayManager::GetFishingTask() {
+    std::vector<FishingSite*> candidates;
+    for (Site* site : Sites())
+        if (SiteKindOf(site->SiteType()).Has(SiteRole::FishingSpot))
+            if (auto* spot = dynamic_cast<FishingSite*>(site);
+                spot && spot->IsAssignableToFisherStaff())
+                candidates.push_back(spot);
+    if (candidates.empty()) return nullptr;
+    return std::make_shared<Faunel::Staff::FishingTask>(Utils::GetRandom(candidates));
+}
+
+Site* GameplayManager::FindZooSiteForTheft() const { return FindZooSiteForTheft(Sites()); }
+
+Site* GameplayManager::FindZooSiteForTheft(const std::vector<Site*>& sites) {
+    const auto animals = [](const Site* site) {
+        const auto* record = dynamic_cast<const Faunel::Data::ZooSiteStateData*>(site->StateData());
+        return record ? record->AnimalCount : 0;
+    };
+    std::vector<Site*> candidates;
+    for (Site* site : sites)
+        if (SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) && animals(site) > 0)
+            candidates.push_back(site);
+    if (candidates.empty()) return nullptr;
+    if (candidates.size() == 1 && animals(candidates.front()) < 2) return nullptr;
+    return Utils::GetRandom(candidates);
 }
 
 void GameplayManager::TrackNextZoneUnlockConditionIfNeeded() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/world/GameplayInterfaces.h"
 
 class DeliveryTruckSchedule;
+class ZooSiteInfo;
 class IncomeCalculator;
 class NavSurface;
 class ThiefSchedule;
@@ -141,6 +143,24 @@ public:
     int CalculateATMMoneyAmount() const override;
     // The sum of hires over the working staff rooms.
     int GetStaffCount() const override;
+
+    // The enclosure to feed: the one with most watchers, then most hungry animals, then (between
+    // different foods) the more plentiful food; only enclosures with an empty trough, animals,
+    // no feeder on the way and a food source that holds their food are candidates.
+    std::shared_ptr<Faunel::Staff::FeedTask> GetFeedTask() override;
+    // The enclosure with poo, most watchers first, then most poo; none already claimed.
+    std::shared_ptr<Faunel::Staff::CleanPooTask> GetCleanPooTask() override;
+    // A fishing spot drawn among those with room in their catch and no fisher.
+    std::shared_ptr<Faunel::Staff::FishingTask> GetFishingTask() override;
+    // The first registered non-empty food source of each item type.
+    std::map<ItemType, IItemSource*> FindNonEmptyItemSources() const;
+    // Negative when `left` comes first, positive when `right` does, 0 when equal.
+    static int CompareZooSiteInfoForFeedTask(const ZooSiteInfo& left, const ZooSiteInfo& right);
+    static int CompareZooSiteInfoForCleanPooTask(const ZooSiteInfo& left, const ZooSiteInfo& right);
+    Site* FindZooSiteForTheft() const override;
+    // The same over any list of sites; an enclosure's animals are counted as its record keeps
+    // them.
+    static Site* FindZooSiteForTheft(const std::vector<Site*>& sites);
 
     // The gate of the next zone shows its unlock region once the progress level reaches that
     // zone's; a zone already bought ends both next-zone streams, and the last zone has no next.

@@ -47,7 +47,7 @@ std::optional<ThiefSchedule::Theft> ThiefSchedule::ChooseTheft() const {
     Random::Shuffle(order);
     for (ThiefType type : order) {
         if (type == ThiefType::Animal) {
-            if (Site* target = FindZooSiteForTheft(registry.Sites()))
+            if (Site* target = registry.FindZooSiteForTheft())
                 return Theft{ThiefType::Animal, target};
         } else if (CheckoutHoldsMoney()) {
             return Theft{ThiefType::Money, registry.CheckoutSite()};
@@ -60,24 +60,6 @@ bool ThiefSchedule::CheckoutHoldsMoney() const {
     const auto* checkout = dynamic_cast<const CheckoutSite*>(registry.CheckoutSite());
     const ItemContainer* pile = checkout ? checkout->MoneyItemContainer() : nullptr;
     return pile && pile->Count() > 0;
-}
-
-int ThiefSchedule::AnimalCount(const Site* site) {
-    const auto* record =
-        site ? dynamic_cast<const Faunel::Data::ZooSiteStateData*>(site->StateData()) : nullptr;
-    return record ? record->AnimalCount : 0;
-}
-
-Site* ThiefSchedule::FindZooSiteForTheft(const std::vector<Site*>& sites) {
-    std::vector<Site*> candidates;
-    for (Site* site : sites)
-        if (SiteKindOf(site->SiteType()).Has(SiteRole::Enclosure) && AnimalCount(site) > 0)
-            candidates.push_back(site);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Site* a, const Site* b) { return AnimalCount(a) > AnimalCount(b); });
-    if (candidates.empty()) return nullptr;
-    if (candidates.size() == 1 && AnimalCount(candidates.front()) < 2) return nullptr;
-    return Utils::GetRandom(candidates);
 }
 
 // Thieves are not in the game yet. This is the one place where the thief of the chosen kind is

@@ -42,12 +42,6 @@ public:
     // Attempts that got past the thief and popup checks.
     int AttemptCount() const { return attempts; }
 
-    // An enclosure drawn uniformly among those with animals, except that the last animal of the
-    // only stocked enclosure is never taken; null without a target.
-    static Site* FindZooSiteForTheft(const std::vector<Site*>& sites);
-    // The animals an enclosure holds now, as its record keeps them.
-    static int AnimalCount(const Site* site);
-
 private:
     Routine Run();
     bool CheckoutHoldsMoney() const;

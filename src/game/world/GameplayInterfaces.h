@@ -4,6 +4,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ struct ZoneConfig;
 namespace Rx {
 class MessageBroker;
 }
+
+namespace Faunel::Staff {
+class FeedTask;
+class CleanPooTask;
+class FishingTask;
+}  // namespace Faunel::Staff
 
 namespace Faunel::Data {
 class GameplayData;
@@ -252,6 +259,15 @@ public:
     virtual GameObject* SpawnVisitor() = 0;
     // Hires over the zone's working staff rooms.
     virtual int GetStaffCount() const = 0;
+
+    // The work task finder: the most useful job of each kind for a staff member who asks, not
+    // yet claimed; empty when there is none. Claiming is the staff member's part.
+    virtual std::shared_ptr<Faunel::Staff::FeedTask> GetFeedTask() = 0;
+    virtual std::shared_ptr<Faunel::Staff::CleanPooTask> GetCleanPooTask() = 0;
+    virtual std::shared_ptr<Faunel::Staff::FishingTask> GetFishingTask() = 0;
+    // An enclosure drawn uniformly among those with animals, except that the last animal of the
+    // only stocked enclosure is never taken; null without a target.
+    virtual Site* FindZooSiteForTheft() const = 0;
     // What the ATM pays now: 50 until the tutorial is done, then the zone's multiplier times a
     // base plus a share per enclosure weight.
     virtual int CalculateATMMoneyAmount() const = 0;

@@ -233,17 +233,18 @@ TEST_F(Thieves, AnAnimalIsTakenOnlyWhereTheZooKeepsOneAfterwards) {
         return site;
     };
     Site* lone = enclosure(1);
-    EXPECT_EQ(ThiefSchedule::FindZooSiteForTheft(sites), nullptr) << "the only animal stays";
+    EXPECT_EQ(GameplayManager::FindZooSiteForTheft(sites), nullptr) << "the only animal stays";
     Site* pair = enclosure(2);
     // Drawn among all stocked enclosures, the lone animal too, not only from the fullest.
     std::map<Site*, int> drawn;
     Random::InitState(11);
-    for (int i = 0; i < 200; ++i) ++drawn[ThiefSchedule::FindZooSiteForTheft(sites)];
+    for (int i = 0; i < 200; ++i) ++drawn[GameplayManager::FindZooSiteForTheft(sites)];
     EXPECT_EQ(drawn[lone] + drawn[pair], 200);
     EXPECT_GT(drawn[lone], 50);
     EXPECT_GT(drawn[pair], 50);
     enclosure(0);
-    for (int i = 0; i < 50; ++i) EXPECT_NE(ThiefSchedule::FindZooSiteForTheft(sites), sites.back());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NE(GameplayManager::FindZooSiteForTheft(sites), sites.back());
 }
 
 }  // namespace
