@@ -15,6 +15,9 @@
 #include "game/sites/CheckoutSite.h"
 #include "game/sites/Site.h"
 #include "game/sites/SiteKinds.h"
+#include "game/thief/AnimalThiefController.h"
+#include "game/thief/MoneyThiefController.h"
+#include "game/zoo/ZooSite.h"
 
 void ThiefSchedule::Start() {
     if (routine.IsRunning()) return;
@@ -36,7 +39,10 @@ Routine ThiefSchedule::Run() {
 
 void ThiefSchedule::TrySpawnThief() {
     const IGameplayPlayer* player = registry.Player();
-    if ((player && player->IsInThiefMode()) || *registry.IsPopupShowing) return;
+    // The registry tracks one thief: a second one meanwhile (before the first one's escape
+    // run, when thief mode begins) would be forgotten by it.
+    if ((player && player->IsInThiefMode()) || *registry.IsPopupShowing || registry.ActiveThief())
+        return;
     ++attempts;
     std::optional<Theft> theft = ChooseTheft();
     registry.CurrentActiveThief = theft ? SpawnThief(*theft) : nullptr;
@@ -80,13 +86,44 @@ Site* ThiefSchedule::FindZooSiteForTheft(const std::vector<Site*>& sites) {
     return Utils::GetRandom(candidates);
 }
 
-// Thieves are not in the game yet. This is the one place where the thief of the chosen kind is
-// to be made from moneyThiefPrefab or animalThiefPrefab and handed its target; until then the
-// theft is only told, and CurrentActiveThief stays empty.
+// The thief finds its own start point (the checkout's pay point, or the enclosure's first free
+// visit point) on its first frame; until then it stands at its target.
 GameObject* ThiefSchedule::SpawnThief(const Theft& theft) {
-    const std::string what = theft.Type == ThiefType::Animal && theft.Target
-                                 ? "an animal of '" + theft.Target->GetGameObject()->Name() + "'"
-                                 : std::string("the checkout's money");
-    Log::Info("ThiefSchedule: a thief would come for " + what + "; thieves are not built yet");
-    return nullptr;
+    const bool forAnimal = theft.Type == ThiefType::Animal;
+    const TemplateRef& prefab =
+        forAnimal ? registry.AnimalThiefPrefab() : registry.MoneyThiefPrefab();
+    const GameObject* original = prefab.Get();
+    if (!original) {
+        if (!warnedMissingPrefab[forAnimal ? 1 : 0]) {
+            warnedMissingPrefab[forAnimal ? 1 : 0] = true;
+            Log::Warning(std::string("ThiefSchedule: the registry has no ") +
+                         (forAnimal ? "animalThiefPrefab" : "moneyThiefPrefab") +
+                         "; no such thief comes");
+        }
+        return nullptr;
+    }
+    auto* zoo = forAnimal ? dynamic_cast<ZooSite*>(theft.Target) : nullptr;
+    if (forAnimal && !zoo) {
+        Log::Warning("ThiefSchedule: an animal thief was sent to something that is no enclosure");
+        return nullptr;
+    }
+    const glm::vec3 at = theft.Target ? theft.Target->GetTransform()->Position() : glm::vec3(0.0f);
+    GameObject* thief = GameObject::Instantiate(original, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!thief) return nullptr;
+    if (forAnimal) {
+        auto* controller = thief->GetComponent<Faunel::Thief::AnimalThiefController>();
+        if (!controller) {
+            Log::Warning("ThiefSchedule: the animalThiefPrefab '" + original->Name() +
+                         "' has no AnimalThiefController; no thief comes");
+            Object::Destroy(thief);
+            return nullptr;
+        }
+        controller->Initialize(zoo);
+    } else if (!thief->GetComponent<Faunel::Thief::MoneyThiefController>()) {
+        Log::Warning("ThiefSchedule: the moneyThiefPrefab '" + original->Name() +
+                     "' has no MoneyThiefController; no thief comes");
+        Object::Destroy(thief);
+        return nullptr;
+    }
+    return thief;
 }

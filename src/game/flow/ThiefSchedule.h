@@ -34,7 +34,7 @@ public:
     bool IsRunning() const { return routine.IsRunning(); }
 
     // The registry's CurrentActiveThief becomes the new thief, or empty when nothing can be
-    // stolen; nothing happens while a thief is chased or a popup is open.
+    // stolen; nothing happens while a thief is in the zoo or a popup is open.
     void TrySpawnThief();
     // The two kinds in random order (each order equally likely); the first one that finds
     // something to steal. Empty when neither does.
@@ -51,10 +51,12 @@ public:
 private:
     Routine Run();
     bool CheckoutHoldsMoney() const;
-    // Where the thief of `theft` enters the zoo.
+    // The thief of `theft`'s kind, made from the registry's template and sent to its target;
+    // null without a usable template.
     GameObject* SpawnThief(const Theft& theft);
 
     GameplayManager& registry;
     RoutineHandle routine;
     int attempts = 0;
+    bool warnedMissingPrefab[2] = {false, false};
 };

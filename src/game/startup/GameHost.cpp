@@ -26,6 +26,7 @@
 #include "game/services/ServiceComponents.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sites/SiteComponents.h"
+#include "game/thief/ThiefComponents.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/ui/GameUIComponents.h"
 #include "game/zoo/ZooComponents.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents() {
     RegisterCameraComponents();
     RegisterSiteComponents();
     RegisterZooComponents();
+    RegisterThiefComponents();
     RegisterTutorialComponents();
     RegisterGameUIComponents();
     RegisterFlowComponents();
