@@ -86,8 +86,20 @@ Site* ThiefSchedule::FindZooSiteForTheft(const std::vector<Site*>& sites) {
     return Utils::GetRandom(candidates);
 }
 
-// The thief finds its own start point (the checkout's pay point, or the enclosure's first free
-// visit point) on its first frame; until then it stands at its target.
+// Where the thief of `theft` stands as it is made: its agent joins the crowd there, so it has to
+// be walkable ground. The thief itself goes to the same point on its first frame.
+glm::vec3 ThiefSchedule::StartPoint(const Theft& theft, const ZooSite* zoo) const {
+    ::Transform* point = nullptr;
+    if (zoo) {
+        zoo->GetThiefVisitSlot(point);
+    } else if (const auto* checkout = dynamic_cast<const CheckoutSite*>(theft.Target)) {
+        point = checkout->CheckoutPoint();
+    }
+    if (!point) point = registry.GatePoint();
+    if (point) return point->Position();
+    return theft.Target ? theft.Target->GetTransform()->Position() : glm::vec3(0.0f);
+}
+
 GameObject* ThiefSchedule::SpawnThief(const Theft& theft) {
     const bool forAnimal = theft.Type == ThiefType::Animal;
     const TemplateRef& prefab =
@@ -107,8 +119,8 @@ GameObject* ThiefSchedule::SpawnThief(const Theft& theft) {
         Log::Warning("ThiefSchedule: an animal thief was sent to something that is no enclosure");
         return nullptr;
     }
-    const glm::vec3 at = theft.Target ? theft.Target->GetTransform()->Position() : glm::vec3(0.0f);
-    GameObject* thief = GameObject::Instantiate(original, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    GameObject* thief = GameObject::Instantiate(original, StartPoint(theft, zoo),
+                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!thief) return nullptr;
     if (forAnimal) {
         auto* controller = thief->GetComponent<Faunel::Thief::AnimalThiefController>();

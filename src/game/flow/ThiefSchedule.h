@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 class GameObject;
 class GameplayManager;
 class Site;
+class ZooSite;
 
 // Now and then a thief comes for the checkout's money or for an animal. After each wait drawn
 // from ThiefSpawnDurationMinMax the schedule tries once; while the guide is showing the player
@@ -54,6 +56,7 @@ private:
     // The thief of `theft`'s kind, made from the registry's template and sent to its target;
     // null without a usable template.
     GameObject* SpawnThief(const Theft& theft);
+    glm::vec3 StartPoint(const Theft& theft, const ZooSite* zoo) const;
 
     GameplayManager& registry;
     RoutineHandle routine;

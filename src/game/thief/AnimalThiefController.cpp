@@ -53,7 +53,12 @@ void AnimalThiefController::Begin() {
 bool AnimalThiefController::Steal() {
     ::ZooSite* zoo = zooSite.Get();
     const AnimalConfig* animal = nullptr;
-    if (!zoo || !zoo->RemoveAnimal(animal)) return false;
+    if (!zoo || zoo->AnimalCount() == 0) return false;
+    // Said before the enclosure saves its lower count, so that whoever reads the log (the crash
+    // test among them) knows an animal may be gone from the saved zoo.
+    Log::Info("AnimalThiefController: '" + GetGameObject()->Name() + "' takes an animal from '" +
+              zoo->GetGameObject()->Name() + "'");
+    if (!zoo->RemoveAnimal(animal)) return false;
     MarkStolen();
     ::ItemContainer* hand = ItemContainer();
     if (!animal || !hand) return true;
