@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
 #include "game/sites/CheckoutSite.h"
@@ -48,6 +53,35 @@ TEST_F(CarnivoreThief, AThiefComesForTheTillAndTheKeeperCatchesItByTheStick) {
     EXPECT_EQ(manager->Data()->Money - money, stolen * checkout->MoneyAmountPerUnitItem());
     EXPECT_EQ(manager->ActiveThief(), nullptr);
     EXPECT_FALSE(player->IsInThiefMode());
+}
+
+// Every escape point lies on the walkable ground at the zone's edge, and a thief can run there
+// from the till and from each enclosure's visit points.
+TEST_F(CarnivoreThief, EveryEscapePointIsReachedOnTheWalkableGround) {
+    const NavSurface* ground = NavSurface::Find();
+    ASSERT_NE(ground, nullptr);
+    ::Transform* points = Find("Thief Escape Points");
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->ChildCount(), 5);
+    auto* checkout = dynamic_cast<CheckoutSite*>(manager->CheckoutSite());
+    ASSERT_NE(checkout, nullptr);
+    std::vector<glm::vec3> starts{checkout->CheckoutPoint()->Position()};
+    for (const char* zoo :
+         {"Lion Enclosure", "Tiger Enclosure", "Hyena Enclosure", "Cheetah Enclosure"}) {
+        for (const char* visit : {"/Working/VisitPoints/Visit0", "/Working/VisitPoints/Visit7"}) {
+            ::Transform* visitPoint = Find((std::string(zoo) + visit).c_str());
+            ASSERT_NE(visitPoint, nullptr) << zoo << visit;
+            starts.push_back(visitPoint->Position());
+        }
+    }
+    for (int i = 0; i < points->ChildCount(); ++i) {
+        const glm::vec3 point = points->GetChild(i)->Position();
+        EXPECT_GT(std::max(std::abs(point.x), std::abs(point.z)), 25.0f) << "at the edge";
+        for (const glm::vec3& start : starts)
+            EXPECT_TRUE(ground->IsReachable(start, point))
+                << points->GetChild(i)->GetGameObject()->Name() << " from " << start.x << ", "
+                << start.z;
+    }
 }
 
 }  // namespace
