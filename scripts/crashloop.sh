@@ -176,7 +176,13 @@ for ((round = 1; round <= rounds; round++)); do
     fi
     # Checked apart from the checksums: a save the game made of a zoo it failed to read is
     # reported like any other, yet it is progress lost all the same.
-    if ((check_status == 0 && (got_progress < state_progress || got_unlocks < state_unlocks))); then
+    # A thief that runs off with an animal takes one unlock with it, and the enclosure saves that
+    # at once: each animal taken in this round may be missing.
+    taken=0
+    while IFS= read -r line; do
+        [[ $line == "AnimalThiefController: "*" takes an animal from "* ]] && ((taken++))
+    done <"$dir/run.log"
+    if ((check_status == 0 && (got_progress < state_progress || got_unlocks + taken < state_unlocks))); then
         ((lost++))
         fail "$round" lost "progress $got_progress and $got_unlocks unlocks, down from $state_progress and $state_unlocks"
     fi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/IInputSource.h"
+#include "engine/input/Input.h"
 
 // A person's thumb on the joystick: it pushes the stick toward a point of the ground as the
 // person sees it, turned by the camera's yaw (the stick's up is the camera's forward), and lets
@@ -40,6 +41,11 @@ public:
 
     void Sample(double, InputState& state) override {
         if (!target) return;
+        // A stick the game hid or dropped is let go of, as a thumb would, and touched again once
+        // it is back.
+        if (const InputSystem* input = InputSystem::Current();
+            input && (!input->IsJoystickVisible() || input->IsJoystickReleased()))
+            return;
         const glm::vec3 at = keeper();
         while (!corners.empty() && Flat(corners.front() - at) < CornerReach)
             corners.erase(corners.begin());

@@ -40,6 +40,16 @@ glm::vec3 AutoPlayer::KeeperPosition() const {
 }
 
 void AutoPlayer::Sample(double gameTime, InputState& state) {
+    // A thief on its way out drops whatever else is under way.
+    if (gameTime >= nextThiefGlance) {
+        nextThiefGlance = gameTime + ThiefGlanceInterval;
+        const World* world = World::Current();
+        if (world && keeper.Get() && plan.Name != CatchThiefChore &&
+            ZooSight::SpotRunningThief(*world)) {
+            plan = {};
+            Decide(gameTime);
+        }
+    }
     if (plan.Steps.empty() || !keeper.Get()) {
         if (gameTime < nextLook) return;
         Decide(gameTime);

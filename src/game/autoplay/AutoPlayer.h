@@ -27,6 +27,8 @@ public:
     static constexpr float StallSeconds = 2.0f;
     static constexpr float GiveUpSeconds = 20.0f;
     static constexpr int DetoursBeforeGivingUp = 2;
+    // How often the player glances for a running thief while it works another chore.
+    static constexpr double ThiefGlanceInterval = 0.25;
 
     explicit AutoPlayer(uint32_t seed);
 
@@ -53,6 +55,7 @@ private:
     ChorePlan plan;
     Ref<PlayerController> keeper;
     double nextLook = 0.0;
+    double nextThiefGlance = 0.0;
     std::map<std::string, int> started;
     int walksGivenUp = 0;
 

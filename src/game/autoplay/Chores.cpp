@@ -323,9 +323,37 @@ ChorePlan Wait(const ZooSight& sight) {
     return plan;
 }
 
+// How far ahead of a running thief the chase aims.
+constexpr float LeadSeconds = 0.3f;
+
+// Runs at where the thief will be a moment from now, until it is caught or gone; a chase that
+// ends beside a thief still running is taken up again at the next look.
+bool CatchThief(const ZooSight& sight, ChorePlan& plan) {
+    if (!sight.RunningThief) return false;
+    Ref<Faunel::Thief::ThiefController> thief = sight.RunningThief->Thief;
+    plan.Name = CatchThiefChore;
+    plan.Place = sight.RunningThief->Position;
+    ChoreStep chase;
+    chase.Type = ChoreStep::Kind::Walk;
+    chase.Goal = [thief, last = plan.Place]() mutable {
+        if (const Faunel::Thief::ThiefController* running = thief.Get())
+            last = running->SampleFuturePosition(LeadSeconds);
+        return last;
+    };
+    chase.Reach = 0.2f;
+    chase.Done = [thief] {
+        const Faunel::Thief::ThiefController* running = thief.Get();
+        return !running || !running->IsCatchable();
+    };
+    chase.Limit = 20.0f;
+    plan.Steps.push_back(std::move(chase));
+    return true;
+}
+
 }  // namespace
 
 ChorePlan NextChore(const ZooSight& sight, const PlaceMemory& memory, double now) {
+    if (ChorePlan chase; CatchThief(sight, chase)) return chase;
     if (sight.Arrow && !memory.Avoided(*sight.Arrow, now)) return FollowArrow(sight);
     ChorePlan plan;
     if (Buy(sight, memory, now, plan)) return plan;

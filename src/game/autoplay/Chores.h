@@ -51,7 +51,11 @@ private:
     std::vector<Entry> entries;
 };
 
-// The chores in the order a sensible player weighs them: follow the guide arrow; buy the
+// The chore that drops every other: a thief is running.
+inline constexpr const char* CatchThiefChore = "catch thief";
+
+// The chores in the order a sensible player weighs them: run into a thief on its way out;
+// follow the guide arrow; buy the
 // cheapest offer the money covers; collect the money at the till; take food in hand to a trough
 // that eats it; clean an enclosure with poo; fill an empty trough from a shelf or machine that
 // has its food; gather raw food for a machine

@@ -128,6 +128,13 @@ void LookAtLooseItems(const std::vector<Site*>& sites, ZooSight& sight) {
 
 }  // namespace
 
+std::optional<ZooSight::Runner> ZooSight::SpotRunningThief(const World& world) {
+    for (Faunel::Thief::ThiefController* thief :
+         world.FindObjectsOfType<Faunel::Thief::ThiefController>())
+        if (thief->IsCatchable()) return Runner{thief, thief->GetTransform()->Position()};
+    return std::nullopt;
+}
+
 ZooSight ZooSight::Look(const World& world) {
     ZooSight sight;
     IGameplayManager* manager = IGameplayManager::Instance();
@@ -147,5 +154,6 @@ ZooSight ZooSight::Look(const World& world) {
     LookAtOffers(world, sight);
     LookAtStocks(world, sites, sight);
     LookAtLooseItems(sites, sight);
+    sight.RunningThief = SpotRunningThief(world);
     return sight;
 }

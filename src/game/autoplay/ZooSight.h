@@ -11,6 +11,7 @@
 #include "game/items/PickupableItem.h"
 #include "game/player/PlayerController.h"
 #include "game/regions/InteractRegion.h"
+#include "game/thief/ThiefController.h"
 
 class World;
 
@@ -49,6 +50,12 @@ struct ZooSight {
         ItemType Kind = ItemType::Any;
     };
 
+    // A thief running off with its loot, caught by walking into it.
+    struct Runner {
+        Ref<Faunel::Thief::ThiefController> Thief;
+        glm::vec3 Position{0.0f};
+    };
+
     Ref<PlayerController> Keeper;
     glm::vec3 KeeperPosition{0.0f};
     int Money = 0;
@@ -60,9 +67,12 @@ struct ZooSight {
     std::vector<Offer> Offers;
     std::vector<Stock> Stocks;
     std::vector<Loose> LooseItems;
+    std::optional<Runner> RunningThief;
 
     // One look at the world; `Keeper` stays empty while no gameplay scene with a keeper runs.
     static ZooSight Look(const World& world);
+    // A glance for the one thing that cannot wait: a thief on its escape run.
+    static std::optional<Runner> SpotRunningThief(const World& world);
 
     bool HandsEmpty() const { return HeldCount == 0; }
     bool HandsFull() const { return HandCapacity > 0 && HeldCount >= HandCapacity; }

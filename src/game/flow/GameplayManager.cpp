@@ -640,12 +640,12 @@ void GameplayManager::UpdateWalkgrid() {
     if (surface) surface->Rebuild();
 }
 
+// The stick is the input's own, so it is hidden and shown also in a scene that authors no
+// canvas for it.
 void GameplayManager::ToggleJoystickInput(bool on) {
-    GameObject* joystick = joyStickCanvas.Get();
-    if (!joystick) return;
     if (!on) Input::ReleaseJoystick();
     Input::SetJoystickVisible(on);
-    joystick->SetActive(on);
+    if (GameObject* joystick = joyStickCanvas.Get()) joystick->SetActive(on);
 }
 
 void GameplayManager::OnThiefAppear() {

@@ -172,6 +172,7 @@ public:
     void SaveData() override;
     void UpdateWalkgrid() override;
     void ToggleJoystickInput(bool on) override;
+    GameObject* ActiveThief() const override { return CurrentActiveThief->Get(); }
     void OnThiefAppear() override;
     void OnThiefDestroyed() override;
     void OnBuffStateChanged(const BuffStateChange& buffInfo) override;

@@ -15,6 +15,9 @@
 #include "game/sites/CheckoutSite.h"
 #include "game/sites/Site.h"
 #include "game/sites/SiteKinds.h"
+#include "game/thief/AnimalThiefController.h"
+#include "game/thief/MoneyThiefController.h"
+#include "game/zoo/ZooSite.h"
 
 void ThiefSchedule::Start() {
     if (routine.IsRunning()) return;
@@ -36,7 +39,10 @@ Routine ThiefSchedule::Run() {
 
 void ThiefSchedule::TrySpawnThief() {
     const IGameplayPlayer* player = registry.Player();
-    if ((player && player->IsInThiefMode()) || *registry.IsPopupShowing) return;
+    // The registry tracks one thief: a second one meanwhile (before the first one's escape
+    // run, when thief mode begins) would be forgotten by it.
+    if ((player && player->IsInThiefMode()) || *registry.IsPopupShowing || registry.ActiveThief())
+        return;
     ++attempts;
     std::optional<Theft> theft = ChooseTheft();
     registry.CurrentActiveThief = theft ? SpawnThief(*theft) : nullptr;
@@ -62,13 +68,56 @@ bool ThiefSchedule::CheckoutHoldsMoney() const {
     return pile && pile->Count() > 0;
 }
 
-// Thieves are not in the game yet. This is the one place where the thief of the chosen kind is
-// to be made from moneyThiefPrefab or animalThiefPrefab and handed its target; until then the
-// theft is only told, and CurrentActiveThief stays empty.
+// Where the thief of `theft` stands as it is made: its agent joins the crowd there, so it has to
+// be walkable ground. The thief itself goes to the same point on its first frame.
+glm::vec3 ThiefSchedule::StartPoint(const Theft& theft, const ZooSite* zoo) const {
+    ::Transform* point = nullptr;
+    if (zoo) {
+        zoo->GetThiefVisitSlot(point);
+    } else if (const auto* checkout = dynamic_cast<const CheckoutSite*>(theft.Target)) {
+        point = checkout->CheckoutPoint();
+    }
+    if (!point) point = registry.GatePoint();
+    if (point) return point->Position();
+    return theft.Target ? theft.Target->GetTransform()->Position() : glm::vec3(0.0f);
+}
+
 GameObject* ThiefSchedule::SpawnThief(const Theft& theft) {
-    const std::string what = theft.Type == ThiefType::Animal && theft.Target
-                                 ? "an animal of '" + theft.Target->GetGameObject()->Name() + "'"
-                                 : std::string("the checkout's money");
-    Log::Info("ThiefSchedule: a thief would come for " + what + "; thieves are not built yet");
-    return nullptr;
+    const bool forAnimal = theft.Type == ThiefType::Animal;
+    const TemplateRef& prefab =
+        forAnimal ? registry.AnimalThiefPrefab() : registry.MoneyThiefPrefab();
+    const GameObject* original = prefab.Get();
+    if (!original) {
+        if (!warnedMissingPrefab[forAnimal ? 1 : 0]) {
+            warnedMissingPrefab[forAnimal ? 1 : 0] = true;
+            Log::Warning(std::string("ThiefSchedule: the registry has no ") +
+                         (forAnimal ? "animalThiefPrefab" : "moneyThiefPrefab") +
+                         "; no such thief comes");
+        }
+        return nullptr;
+    }
+    auto* zoo = forAnimal ? dynamic_cast<ZooSite*>(theft.Target) : nullptr;
+    if (forAnimal && !zoo) {
+        Log::Warning("ThiefSchedule: an animal thief was sent to something that is no enclosure");
+        return nullptr;
+    }
+    GameObject* thief = GameObject::Instantiate(original, StartPoint(theft, zoo),
+                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!thief) return nullptr;
+    if (forAnimal) {
+        auto* controller = thief->GetComponent<Faunel::Thief::AnimalThiefController>();
+        if (!controller) {
+            Log::Warning("ThiefSchedule: the animalThiefPrefab '" + original->Name() +
+                         "' has no AnimalThiefController; no thief comes");
+            Object::Destroy(thief);
+            return nullptr;
+        }
+        controller->Initialize(zoo);
+    } else if (!thief->GetComponent<Faunel::Thief::MoneyThiefController>()) {
+        Log::Warning("ThiefSchedule: the moneyThiefPrefab '" + original->Name() +
+                     "' has no MoneyThiefController; no thief comes");
+        Object::Destroy(thief);
+        return nullptr;
+    }
+    return thief;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 class GameObject;
 class GameplayManager;
 class Site;
+class ZooSite;
 
 // Now and then a thief comes for the checkout's money or for an animal. After each wait drawn
 // from ThiefSpawnDurationMinMax the schedule tries once; while the guide is showing the player
@@ -34,7 +36,7 @@ public:
     bool IsRunning() const { return routine.IsRunning(); }
 
     // The registry's CurrentActiveThief becomes the new thief, or empty when nothing can be
-    // stolen; nothing happens while a thief is chased or a popup is open.
+    // stolen; nothing happens while a thief is in the zoo or a popup is open.
     void TrySpawnThief();
     // The two kinds in random order (each order equally likely); the first one that finds
     // something to steal. Empty when neither does.
@@ -45,10 +47,13 @@ public:
 private:
     Routine Run();
     bool CheckoutHoldsMoney() const;
-    // Where the thief of `theft` enters the zoo.
+    // The thief of `theft`'s kind, made from the registry's template and sent to its target;
+    // null without a usable template.
     GameObject* SpawnThief(const Theft& theft);
+    glm::vec3 StartPoint(const Theft& theft, const ZooSite* zoo) const;
 
     GameplayManager& registry;
     RoutineHandle routine;
     int attempts = 0;
+    bool warnedMissingPrefab[2] = {false, false};
 };

@@ -493,6 +493,14 @@ void PlayerController::PlayCatchThiefAnimation(const glm::vec3& thiefPoint,
     sequence.SetTarget(this);
 }
 
+void PlayerController::PlayCatchThiefAnimation(::Transform* thiefPoint,
+                                               std::function<void()> doneAction) {
+    ::Transform* node = playerTransform.Get();
+    PlayCatchThiefAnimation(
+        thiefPoint ? thiefPoint->Position() : (node ? node->Position() : glm::vec3(0.0f)),
+        std::move(doneAction));
+}
+
 Rx::Observable<Rx::Unit> PlayerController::ObserveItemPickedUpFirstTime(::ItemType itemType) const {
     Ref<::ItemContainer> hands = itemContainer.Get();
     if (!hands.Get()) return Rx::Observable<Rx::Unit>::Empty();

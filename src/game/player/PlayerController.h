@@ -18,6 +18,7 @@
 #include "game/player/CharacterAccessoriesController.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/player/IFisherman.h"
+#include "game/player/IThiefCatcher.h"
 #include "game/regions/IMoneyCollector.h"
 #include "game/regions/IRegionPayer.h"
 #include "game/regions/InteractRegion.h"
@@ -38,7 +39,8 @@ class PlayerController final : public Component,
                                public IGameplayPlayer,
                                public IRegionPayer,
                                public IMoneyCollector,
-                               public IFisherman {
+                               public IFisherman,
+                               public IThiefCatcher {
 public:
     // Below this squared stick deflection the character stands.
     static constexpr float MoveThresholdSqr = 0.0001f;
@@ -88,14 +90,17 @@ public:
     // Turns to the thief, plays the catch and the hit, then runs `doneAction`; the stick is
     // ignored meanwhile.
     void PlayCatchThiefAnimation(const glm::vec3& thiefPoint, std::function<void()> doneAction);
+    void PlayCatchThiefAnimation(::Transform* thiefPoint,
+                                 std::function<void()> doneAction) override;
 
     // One-shot events for the tutorial: the hands first hold kind `itemType`, and (after that)
     // first no longer hold it.
     Rx::Observable<Rx::Unit> ObserveItemPickedUpFirstTime(::ItemType itemType) const;
     Rx::Observable<Rx::Unit> ObserveItemPickedUpAndDispensedFirstTime(::ItemType itemType) const;
 
-    // Bills handed over by someone else: each pays its own amount when it lands.
-    void CollectMoneyItems(const std::vector<MoneyItem*>& moneyItems);
+    // Bills handed over by someone else (a caught thief's loot): each pays its own amount when
+    // it lands.
+    void CollectMoneyItems(const std::vector<MoneyItem*>& moneyItems) override;
     // The bills only show the payment; `moneyAmount` is paid shortly after the call.
     void CollectVisualMoneyItems(const std::vector<MoneyItem*>& moneyItems,
                                  int moneyAmount) override;

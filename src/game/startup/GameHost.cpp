@@ -27,6 +27,7 @@
 #include "game/services/SoundPlayer.h"
 #include "game/sites/SiteComponents.h"
 #include "game/staff/StaffComponents.h"
+#include "game/thief/ThiefComponents.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/ui/GameUIComponents.h"
 #include "game/zoo/ZooComponents.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents() {
     RegisterSiteComponents();
     RegisterZooComponents();
     RegisterStaffComponents();
+    RegisterThiefComponents();
     RegisterTutorialComponents();
     RegisterGameUIComponents();
     RegisterFlowComponents();

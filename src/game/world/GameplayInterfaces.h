@@ -282,8 +282,13 @@ public:
 
     virtual void SaveData() = 0;
     virtual void UpdateWalkgrid() = 0;
+    // Hides and lets go of the on-screen stick, or shows it again.
     virtual void ToggleJoystickInput(bool on) = 0;
+    // The thief now in the zoo (from its coming until it is gone), else null; guards chase it.
+    virtual GameObject* ActiveThief() const = 0;
+    // A thief's escape run began: guards are called and the player takes up its weapon.
     virtual void OnThiefAppear() = 0;
+    // A thief is gone, caught or escaped: the zoo has no active thief any more.
     virtual void OnThiefDestroyed() = 0;
     virtual void OnBuffStateChanged(const BuffStateChange& buffInfo) = 0;
 

@@ -10,6 +10,7 @@
 #include "game/sites/CheckoutSite.h"
 #include "game/sites/StorageSite.h"
 #include "game/sites/TransformationSite.h"
+#include "game/thief/ThiefController.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/zoo/ZooSite.h"
 
@@ -270,6 +271,32 @@ TEST_F(AutoPlay, AStickTakenAwayMidWalkIsLetGoAndWorkedAgain) {
     EXPECT_TRUE(WaitFor(near, 15.0f)) << "keeper at " << keeper->GetTransform()->Position().x
                                       << ", " << keeper->GetTransform()->Position().z;
     EXPECT_EQ(autoPlayer->WalksGivenUp(), 0) << "waiting for the stick is not being stuck";
+}
+
+// A till thief comes while the player goes about the zoo: once it runs, the player drops its
+// chore and runs into it; the catch is counted as it happens, not before.
+TEST_F(AutoPlay, RunsIntoAThiefOnItsWayOutAndCountsTheCatchWhenItHappens) {
+    RunTally::Reset();
+    auto* checkout = dynamic_cast<CheckoutSite*>(manager->CheckoutSite());
+    ASSERT_NE(checkout, nullptr);
+    checkout->AddMoney(30 * checkout->MoneyAmountPerUnitItem());
+    manager->TrySpawnThief();
+    ASSERT_NE(manager->ActiveThief(), nullptr);
+    Ref<Faunel::Thief::ThiefController> thief =
+        manager->ActiveThief()->GetComponent<Faunel::Thief::ThiefController>();
+    ASSERT_TRUE(thief.Get());
+
+    bool countedEarly = false;
+    for (int frame = 0; frame < 30 * 60 && thief.Get() && !thief->IsCaught(); ++frame) {
+        countedEarly = countedEarly || RunTally::Get("thievesCaught") != 0;
+        app.Frame();
+    }
+    EXPECT_FALSE(countedEarly);
+    ASSERT_TRUE(thief.Get() && thief->IsCaught()) << "the thief got away";
+    EXPECT_EQ(RunTally::Get("thievesCaught"), 1);
+    EXPECT_GE(autoPlayer->ChoresStarted().count(CatchThiefChore), 1u);
+    EXPECT_TRUE(WaitFor([&] { return manager->ActiveThief() == nullptr; }, 5.0f));
+    EXPECT_EQ(RunTally::Get("thievesCaught"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -639,9 +639,13 @@ TEST_F(GameplayRegistry, TurningTheJoystickOffReleasesItAndHidesIt) {
     EXPECT_TRUE(Input::IsJoystickVisible());
 }
 
-TEST_F(GameplayRegistry, WithoutAJoystickObjectTheInputIsLeftAlone) {
+// The shipped zones author no object for the stick: it is the input's own, and it still goes
+// (a thief's theft, a fishing start) and comes back.
+TEST_F(GameplayRegistry, WithoutAJoystickObjectTheStickIsStillHiddenAndShown) {
     GameplayManager* manager = Manager();
     manager->ToggleJoystickInput(false);
+    EXPECT_FALSE(Input::IsJoystickVisible());
+    manager->ToggleJoystickInput(true);
     EXPECT_TRUE(Input::IsJoystickVisible());
 }
 

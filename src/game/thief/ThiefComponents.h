@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the money and animal thieves nameable in templates and scenes.
+void RegisterThiefComponents();
