@@ -4,10 +4,12 @@
 #include "game/staff/CashierStaffController.h"
 #include "game/staff/CleanPooStaffController.h"
 #include "game/staff/FeedStaffController.h"
+#include "game/staff/FisherStaffController.h"
 #include "game/staff/StaffSite.h"
 
 void RegisterStaffComponents() {
     ComponentRegistry::Register<StaffSite, Faunel::Staff::Feed::FeedStaffController,
                                 Faunel::Staff::CleanPoo::CleanPooStaffController,
-                                Faunel::Staff::Cashier::CashierStaffController>();
+                                Faunel::Staff::Cashier::CashierStaffController,
+                                Faunel::Staff::Fisher::FisherStaffController>();
 }
