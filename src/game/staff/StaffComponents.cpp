@@ -6,10 +6,12 @@
 #include "game/staff/FeedStaffController.h"
 #include "game/staff/FisherStaffController.h"
 #include "game/staff/StaffSite.h"
+#include "game/staff/TemporaryHireStaffRegion.h"
 
 void RegisterStaffComponents() {
     ComponentRegistry::Register<StaffSite, Faunel::Staff::Feed::FeedStaffController,
                                 Faunel::Staff::CleanPoo::CleanPooStaffController,
                                 Faunel::Staff::Cashier::CashierStaffController,
-                                Faunel::Staff::Fisher::FisherStaffController>();
+                                Faunel::Staff::Fisher::FisherStaffController,
+                                TemporaryHireStaffRegion>();
 }
