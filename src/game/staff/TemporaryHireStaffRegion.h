@@ -9,8 +9,8 @@
 #include "game/foundation/TbMonobehavior.h"
 #include "game/foundation/UniqueGuidRef.h"
 #include "game/regions/ActionInteractRegion.h"
+#include "game/staff/StaffSite.h"
 
-class StaffSite;
 struct StaffSiteConfig;
 
 // A floor region beside a staff room that lends the room's temporary worker for the room's
