@@ -1,6 +1,7 @@
 #include "game/autoplay/ZooSight.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "game/sites/Site.h"
 #include "game/sites/TransformationSite.h"
 #include "game/sites/TrashBinSite.h"
+#include "game/staff/TemporaryHireStaffRegion.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/world/GameplayInterfaces.h"
 #include "game/zoo/ZooSite.h"
@@ -57,8 +59,18 @@ void LookAtOffers(const World& world, ZooSight& sight) {
         sight.Offers.push_back(
             {region, region->GetTransform()->Position(), region->PriceInMoney(), false});
     }
+    // A hire ring shows "hired" rather than its offer while the worker is out: nothing to take.
+    std::set<const InteractRegion*> hireRings;
+    for (TemporaryHireStaffRegion* hire : world.FindObjectsOfType<TemporaryHireStaffRegion>()) {
+        ActionInteractRegion* ring = hire->ActionRegion();
+        if (!ring) continue;
+        hireRings.insert(ring);
+        if (hire->IsOnOffer() && IsShown(ring))
+            sight.Offers.push_back({ring, ring->GetTransform()->Position(), 0, true});
+    }
     for (ActionInteractRegion* region : world.FindObjectsOfType<ActionInteractRegion>())
-        sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});
+        if (hireRings.count(region) == 0)
+            sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});
 }
 
 // What the working sites are is read off the registry's list of them (the map a person has

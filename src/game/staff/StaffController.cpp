@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/config/GameplayConfig.h"
 #include "game/config/StaffConfigs.h"
+#include "game/foundation/RunTally.h"
 #include "game/persistence/AgentStateData.h"
 #include "game/persistence/GameplayData.h"
 #include "game/player/WalkgridHelper.h"
@@ -147,6 +148,7 @@ void StaffController::OnStandby() {
 
 void StaffController::StartTemporaryHireSession() {
     if (!run->isTemporaryHired) return;
+    RunTally::Add("temporaryHires");
     run->isTemporaryHireSessionExpired = false;
     run->temporaryHireTimer = run->temporaryHireDuration;
     DoIdle();

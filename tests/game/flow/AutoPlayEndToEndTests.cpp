@@ -60,8 +60,12 @@ TEST_F(AutoPlay, KeepsTheZooRunningAndBuysTheSecondLionThenTheTigerEnclosure) {
     ASSERT_NE(grill, nullptr);
     int grilled = 0, intake = 0;
     double secondLionAt = -1.0, tigersAt = -1.0;
-    for (int frame = 0;
-         frame < 15 * 60 * 60 && (tigersAt < 0.0 || grilled == 0 || collections == 0); ++frame) {
+    // Chickens the keeper meets on its way somewhere else may reach the grill before it ever sets
+    // out to gather, so the run also waits for a gathering of its own.
+    const auto gathered = [&] { return autoPlayer->ChoresStarted().count("gather") > 0; };
+    for (int frame = 0; frame < 15 * 60 * 60 &&
+                        (tigersAt < 0.0 || grilled == 0 || collections == 0 || !gathered());
+         ++frame) {
         app.Frame();
         const int now = checkout->MoneyItemContainer()->Count();
         if (now < pile) ++collections;
