@@ -246,8 +246,8 @@ private:
     std::vector<Level> levels;
 };
 
-// A parsed file, or the reason it could not be parsed.
-bool ParseFile(const fs::path& path, const std::string& name, json& out, std::string& error) {
+// The text of a file, or the reason it cannot be read.
+bool ReadText(const fs::path& path, const std::string& name, std::string& out, std::string& error) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     // A folder opens as an empty stream, which would read as a syntax error at the first byte.
@@ -266,11 +266,16 @@ bool ParseFile(const fs::path& path, const std::string& name, json& out, std::st
     }
     std::stringstream text;
     text << stream.rdbuf();
+    out = std::move(text).str();
+    return true;
+}
+
+// A parsed text, or the reason it could not be parsed.
+bool ParseText(const std::string& text, const std::string& name, json& out, std::string& error) {
     PathTrackingBuilder builder(out);
     try {
         // Comments are allowed, so authors can say why a value is what it is.
-        if (json::sax_parse(text.str(), &builder, json::input_format_t::json, true, true))
-            return true;
+        if (json::sax_parse(text, &builder, json::input_format_t::json, true, true)) return true;
         if (!builder.overflow.empty()) {
             error =
                 name + ": " + (builder.path.empty() ? "" : builder.path + ": ") + builder.overflow;
@@ -289,55 +294,103 @@ bool ParseFile(const fs::path& path, const std::string& name, json& out, std::st
     return false;
 }
 
+}  // namespace
+
+// The load itself, one step at a time (ConfigLoader::Steps); LoadDirectory runs every step.
 class DirectoryLoader {
 public:
-    DirectoryLoader(const fs::path& dir, const fs::path& templates, ConfigDatabase& database)
-        : directory(dir), templatesDirectory(templates), db(database) {}
+    using Step = ConfigLoader::Steps::Step;
 
-    bool Run(std::string& error) {
-        if (!CollectTemplateNames() || !CollectIconNames()) return Stop(error);
-        if (!LoadFile(ConfigLoader::IdentifiersFile,
-                      [&](ConfigReader& r, const json& root) { return ReadIdentifiers(r, root); }))
-            return Stop(error);
-        if (!LoadFile(ConfigLoader::UpgradesFile,
-                      [&](ConfigReader& r, const json& root) { return ReadUpgrades(r, root); }))
-            return Stop(error);
-        if (!LoadFile(ConfigLoader::GameFile, [&](ConfigReader& r, const json& root) {
-                return ReadValue(r, root, "", db.Game);
-            }))
-            return Stop(error);
-        if (!LoadFile(ConfigLoader::SoundFile, [&](ConfigReader& r, const json& root) {
-                return ReadValue(r, root, "", db.Audio);
-            }))
-            return Stop(error);
-        if (!LoadFile(ConfigLoader::GameplayFile, [&](ConfigReader& r, const json& root) {
-                return ReadGameplayFile(r, root, db.Gameplay);
-            }))
-            return Stop(error);
-        if (!LoadFile(ConfigLoader::BuffsFile, [&](ConfigReader& r, const json& root) {
-                return ReadValue(r, root, "", db.Gameplay.Buff);
-            }))
-            return Stop(error);
-        if (!LoadZones()) return Stop(error);
-        if (!LoadFile(ConfigLoader::ProgressFile,
-                      [&](ConfigReader& r, const json& root) { return ReadProgress(r, root); }))
-            return Stop(error);
-        db.Gameplay.Initialize();
+    DirectoryLoader(const fs::path& dir, const fs::path& templates)
+        : directory(dir), templatesDirectory(templates) {}
+
+    bool RunTo(Step last, std::string& error) {
+        for (; next < last; next = static_cast<Step>(next + 1))
+            if (!RunStep(next)) return Stop(error);
         return true;
     }
 
+    bool Finish(ConfigDatabase& out, std::string& error) {
+        const bool loaded = RunTo(Step::Done, error);
+        out = std::move(db);
+        // Initialized where the caller keeps it, as a whole load always was.
+        if (loaded) out.Gameplay.Initialize();
+        return loaded;
+    }
+
+    void KeepParsed() {
+        if (!parsed) parsed = std::make_shared<std::map<std::string, ParsedText>>();
+    }
+
 private:
+    bool RunStep(Step step) {
+        switch (step) {
+            case Step::Names:
+                return CollectTemplateNames() && CollectIconNames();
+            case Step::Identifiers:
+                return LoadFile(
+                    ConfigLoader::IdentifiersFile,
+                    [&](ConfigReader& r, const json& root) { return ReadIdentifiers(r, root); });
+            case Step::Upgrades:
+                return LoadFile(ConfigLoader::UpgradesFile, [&](ConfigReader& r, const json& root) {
+                    return ReadUpgrades(r, root);
+                });
+            case Step::Game:
+                return LoadFile(ConfigLoader::GameFile, [&](ConfigReader& r, const json& root) {
+                    return ReadValue(r, root, "", db.Game);
+                });
+            case Step::Sound:
+                return LoadFile(ConfigLoader::SoundFile, [&](ConfigReader& r, const json& root) {
+                    return ReadValue(r, root, "", db.Audio);
+                });
+            case Step::Gameplay:
+                return LoadFile(ConfigLoader::GameplayFile, [&](ConfigReader& r, const json& root) {
+                    return ReadGameplayFile(r, root, db.Gameplay);
+                });
+            case Step::Buffs:
+                return LoadFile(ConfigLoader::BuffsFile, [&](ConfigReader& r, const json& root) {
+                    return ReadValue(r, root, "", db.Gameplay.Buff);
+                });
+            case Step::Zones:
+                return LoadZones();
+            case Step::Progress:
+                return LoadFile(ConfigLoader::ProgressFile, [&](ConfigReader& r, const json& root) {
+                    return ReadProgress(r, root);
+                });
+            case Step::Done:
+                break;
+        }
+        return true;
+    }
+
     // The caller reports the message; logging it here as well printed every error twice.
     bool Stop(std::string& error) {
         error = message;
         return false;
     }
 
+    // The parsed file, or null with the message set. Kept trees are taken again while the text
+    // is the same, which gives the very tree a parse would.
+    const json* Parse(const std::string& name, json& holder) {
+        std::string text;
+        if (!ReadText(directory / name, name, text, message)) return nullptr;
+        if (!parsed) return ParseText(text, name, holder, message) ? &holder : nullptr;
+        const auto kept = parsed->find(name);
+        if (kept != parsed->end() && kept->second.Text == text) return &kept->second.Tree;
+        if (!ParseText(text, name, holder, message)) return nullptr;
+        // Only the first text of each file is kept: the one a caller's changes are made to.
+        if (kept != parsed->end()) return &holder;
+        ParsedText& keep = (*parsed)[name];
+        keep.Text = std::move(text);
+        keep.Tree = std::move(holder);
+        return &keep.Tree;
+    }
+
     template <class ReadFn>
     bool LoadFile(const std::string& name, ReadFn read) {
-        json root;
-        if (!ParseFile(directory / name, name, root, message)) return false;
-        return ReadParsed(name, root, read);
+        json holder;
+        const json* root = Parse(name, holder);
+        return root && ReadParsed(name, *root, read);
     }
 
     template <class ReadFn>
@@ -371,9 +424,10 @@ private:
     bool CollectIconNames() {
         std::error_code ec;
         if (!fs::exists(directory / ConfigLoader::IconsFile, ec)) return true;
-        json root;
-        if (!ParseFile(directory / ConfigLoader::IconsFile, ConfigLoader::IconsFile, root, message))
-            return false;
+        json holder;
+        const json* parsedIcons = Parse(ConfigLoader::IconsFile, holder);
+        if (!parsedIcons) return false;
+        const json& root = *parsedIcons;
         if (!root.is_object()) {
             message = std::string(ConfigLoader::IconsFile) +
                       ": expected an object of icon names and their glyphs, got " +
@@ -495,20 +549,21 @@ private:
             return false;
         }
         // Read in zone order, so that records of zone 0 come first in the shared arrays.
-        std::vector<std::pair<int, std::pair<std::string, json>>> files;
-        for (const auto& name : names) {
-            json root;
-            if (!ParseFile(directory / name, name, root, message)) return false;
-            const auto zone = root.is_object() ? root.find("Zone") : root.end();
+        std::vector<json> holders(names.size());
+        std::vector<std::pair<int, std::pair<std::string, const json*>>> files;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const json* root = Parse(names[i], holders[i]);
+            if (!root) return false;
+            const auto zone = root->is_object() ? root->find("Zone") : root->end();
             const int order =
-                zone != root.end() && zone->is_number_integer() ? zone->get<int>() : -1;
-            files.push_back({order, {name, std::move(root)}});
+                zone != root->end() && zone->is_number_integer() ? zone->get<int>() : -1;
+            files.push_back({order, {names[i], root}});
         }
         std::stable_sort(files.begin(), files.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         ZoneMergeState state;
         for (const auto& [order, file] : files)
-            if (!ReadParsed(file.first, file.second, [&](ConfigReader& r, const json& root) {
+            if (!ReadParsed(file.first, *file.second, [&](ConfigReader& r, const json& root) {
                     return ReadZoneFile(r, root, db, state);
                 }))
                 return false;
@@ -585,9 +640,17 @@ private:
         return true;
     }
 
+    struct ParsedText {
+        std::string Text;
+        json Tree;
+    };
+
     fs::path directory;
     fs::path templatesDirectory;
-    ConfigDatabase& db;
+    Step next = Step::Names;
+    ConfigDatabase db;
+    // Shared by the copies of one Steps, as their files are the same.
+    std::shared_ptr<std::map<std::string, ParsedText>> parsed;
     ConfigReader::Names templateNames;
     ConfigReader::Names iconNames;
     bool haveIcons = false;
@@ -595,7 +658,28 @@ private:
     std::string message;
 };
 
-}  // namespace
+ConfigLoader::Steps::Steps(const fs::path& directory, const fs::path& templates)
+    : loader(std::make_unique<DirectoryLoader>(directory, templates)) {}
+
+ConfigLoader::Steps::Steps(const Steps& other)
+    : loader(std::make_unique<DirectoryLoader>(*other.loader)) {}
+
+ConfigLoader::Steps& ConfigLoader::Steps::operator=(const Steps& other) {
+    if (this != &other) *loader = *other.loader;
+    return *this;
+}
+
+ConfigLoader::Steps::~Steps() = default;
+
+void ConfigLoader::Steps::KeepParsed() { loader->KeepParsed(); }
+
+bool ConfigLoader::Steps::RunTo(Step step, std::string& error) {
+    return loader->RunTo(step, error);
+}
+
+bool ConfigLoader::Steps::Finish(ConfigDatabase& out, std::string& error) {
+    return loader->Finish(out, error);
+}
 
 bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out, std::string& error,
                                  const fs::path& templates) {
@@ -605,5 +689,5 @@ bool ConfigLoader::LoadDirectory(const fs::path& directory, ConfigDatabase& out,
         error = directory.string() + ": the configuration folder is missing";
         return false;
     }
-    return DirectoryLoader(directory, templates, out).Run(error);
+    return Steps(directory, templates).Finish(out, error);
 }
