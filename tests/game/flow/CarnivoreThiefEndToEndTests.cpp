@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/config/GameplayConfig.h"
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
 #include "game/sites/CheckoutSite.h"
@@ -31,7 +32,9 @@ TEST_F(CarnivoreThief, AThiefComesForTheTillAndTheKeeperCatchesItByTheStick) {
     // Near the till, off its money region.
     ASSERT_TRUE(WalkTo({-2.0f, 0.0f, -12.0f}));
 
-    ASSERT_TRUE(WaitFor([&] { return manager->ActiveThief() != nullptr; }, 75.0f))
+    ASSERT_NE(manager->Config(), nullptr);
+    const float longestWait = manager->Config()->ThiefSpawnDurationMinMax.y + 5.0f;
+    ASSERT_TRUE(WaitFor([&] { return manager->ActiveThief() != nullptr; }, longestWait))
         << "the schedule sends a thief within its longest wait";
     Ref<MoneyThiefController> thief = manager->ActiveThief()->GetComponent<MoneyThiefController>();
     ASSERT_TRUE(thief.Get());
