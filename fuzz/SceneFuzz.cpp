@@ -17,6 +17,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/tween/TweenManager.h"
@@ -37,6 +38,9 @@ std::string scenePath;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();
+    // Thousands of bakes one after another: a thread pool for each costs more than it saves, and
+    // the fuzzer runs as many processes as there are cores to spare.
+    NavMeshBuilder::SetThreadLimit(1);
     app = new Application();
     config = std::make_shared<ConfigDatabase>();
     std::string error;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -277,7 +278,13 @@ void RunTiles(int count, int threads, const std::function<void(int)>& build) {
     for (auto& t : pool) t.join();
 }
 
+std::atomic<int> threadLimit{0};
+
 }  // namespace
+
+void NavMeshBuilder::SetThreadLimit(int threads) {
+    threadLimit.store(std::max(threads, 0), std::memory_order_relaxed);
+}
 
 NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
                                              const std::vector<NavBoxCorners>& floors,
@@ -354,6 +361,17 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
 
+    const double spanX = static_cast<double>(bmax[0]) - bmin[0];
+    const double spanZ = static_cast<double>(bmax[2]) - bmin[2];
+    if ((spanX / cfg.cs + 1.0) * (spanZ / cfg.cs + 1.0) > static_cast<double>(MaxCells)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the floors span %.0f m by %.0f m, more than the %lld cells a surface may "
+                      "have at a cell size of %g m",
+                      spanX, spanZ, MaxCells, static_cast<double>(cfg.cs));
+        result.Error = text;
+        return result;
+    }
     int gridWidth = 0, gridHeight = 0;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridWidth, &gridHeight);
     const int tilesX = (gridWidth + cfg.tileSize - 1) / cfg.tileSize;
@@ -371,6 +389,8 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavBuildSettings& s,
     int threads = s.BuildThreads > 0
                       ? s.BuildThreads
                       : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    if (const int limit = threadLimit.load(std::memory_order_relaxed); limit > 0)
+        threads = std::min(threads, limit);
     threads = std::min(threads, tileCount);
     RunTiles(tileCount, threads, [&](int i) {
         tiles[static_cast<size_t>(i)] = BuildTile(in, s, cfg, i % tilesX, i / tilesX);

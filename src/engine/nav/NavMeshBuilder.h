@@ -29,4 +29,13 @@ public:
     };
     static Result Build(const NavBuildSettings& settings, const std::vector<NavBoxCorners>& floors,
                         const std::vector<NavBoxCorners>& obstacles);
+
+    // The most worker threads any bake of this process may use, whatever its settings ask
+    // (0: no limit). Tools that bake thousands of small surfaces, one after another, set 1: a
+    // thread pool per bake would cost them more than it saves.
+    static void SetThreadLimit(int threads);
+
+    // A plan larger than this many cells (a square kilometre at the default cell size) is
+    // refused rather than baked for minutes.
+    static constexpr long long MaxCells = 4096LL * 4096LL;
 };

@@ -194,4 +194,13 @@ TEST_F(NavSurfaceTests, TheBuildDoesNotDependOnTheThreadCount) {
     for (size_t i = 0; i < single.size(); ++i) EXPECT_EQ(parallel[i], single[i]);
 }
 
+TEST_F(NavSurfaceTests, AFloorOfManySquareKilometresIsRefusedNotBaked) {
+    Ground(5000.0f, 3000.0f);
+    Log::Capture log;
+    EXPECT_FALSE(surface->Rebuild());
+    EXPECT_FALSE(surface->IsBuilt());
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines().back().find("5000 m by 3000 m"), std::string::npos) << log.Lines().back();
+}
+
 }  // namespace
