@@ -97,6 +97,10 @@ for t in "${targets[@]}"; do
   args=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 "-max_len=$max_len" -print_final_stats=1
         "-artifact_prefix=$out/findings/$t-")
   [[ -f "$out/seeds/$t.dict" ]] && args+=("-dict=$out/seeds/$t.dict")
+  # Nearly every scene grows some pool by one block, and libFuzzer answers each such input with a
+  # full leak scan of a 500 MB heap (30 inputs a second instead of 900). Leaks are still looked
+  # for, once, when the process ends.
+  [[ $t == SceneFuzz ]] && args+=(-detect_leaks=0)
   if [[ -n "$runs" ]]; then args+=("-runs=$(( (runs + jobs - 1) / jobs ))"); else args+=("-max_total_time=$seconds"); fi
   rm -f "$out/logs/$t".*log
   for ((j = 0; j < jobs; j++)); do
