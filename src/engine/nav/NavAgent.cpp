@@ -83,6 +83,12 @@ void NavAgent::ResetPath() {
     run->travel = Travel::None;
 }
 
+void NavAgent::Halt() {
+    ResetPath();
+    if (run->surface) run->surface->HaltAgent(this);
+    run->velocity = glm::vec3(0.0f);
+}
+
 bool NavAgent::PathPending() const {
     if (run->surface) return run->surface->PendingOf(this);
     return run->travel == Travel::Waiting;

@@ -33,8 +33,10 @@ public:
     // Places the agent at the surface point nearest to `position` at once, keeping its
     // destination. False, with a warning, when there is no surface near.
     bool Warp(const glm::vec3& position);
-    // Drops the path; the agent stands still.
+    // Drops the path; the agent slows to a stand at its acceleration.
     void ResetPath();
+    // Drops the path and stands still at once, as someone stopping dead.
+    void Halt();
 
     // True while the path is still being searched for. SetDestination normally plans the whole
     // path at once, so this is mostly seen for a destination that waits for the surface's

@@ -1,5 +1,6 @@
 #include "engine/nav/NavSurface.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -374,6 +375,14 @@ void NavSurface::ResetAgent(NavAgent* agent) {
     if (agent->run->crowdIndex < 0 || !run->runtime || !run->runtime->crowd) return;
     run->runtime->crowd->resetMoveTarget(agent->run->crowdIndex);
     run->runtime->crowd->getEditableAgent(agent->run->crowdIndex)->ncorners = 0;
+}
+
+void NavSurface::HaltAgent(NavAgent* agent) {
+    if (agent->run->crowdIndex < 0 || !run->runtime || !run->runtime->crowd) return;
+    dtCrowdAgent* ca = run->runtime->crowd->getEditableAgent(agent->run->crowdIndex);
+    dtVset(ca->vel, 0.0f, 0.0f, 0.0f);
+    dtVset(ca->dvel, 0.0f, 0.0f, 0.0f);
+    dtVset(ca->nvel, 0.0f, 0.0f, 0.0f);
 }
 
 void NavSurface::ApplyParams(NavAgent* agent, int profile) {

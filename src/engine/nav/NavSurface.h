@@ -79,6 +79,7 @@ private:
     void PlanNow(NavAgent* agent, unsigned int targetRef, const glm::vec3& target);
     bool WarpAgent(NavAgent* agent, const glm::vec3& position);
     void ResetAgent(NavAgent* agent);
+    void HaltAgent(NavAgent* agent);
     bool Nearest(const glm::vec3& point, const glm::vec3& extents, unsigned int& ref,
                  glm::vec3& nearest) const;
     static dtCrowdAgentParams ParamsFor(const NavAgent* agent, int profile);

@@ -5,6 +5,7 @@
 #include "game/staff/CleanPooStaffController.h"
 #include "game/staff/FeedStaffController.h"
 #include "game/staff/FisherStaffController.h"
+#include "game/staff/SecurityStaffController.h"
 #include "game/staff/StaffSite.h"
 #include "game/staff/TemporaryHireStaffRegion.h"
 
@@ -13,5 +14,6 @@ void RegisterStaffComponents() {
                                 Faunel::Staff::CleanPoo::CleanPooStaffController,
                                 Faunel::Staff::Cashier::CashierStaffController,
                                 Faunel::Staff::Fisher::FisherStaffController,
+                                Faunel::Staff::Security::SecurityStaffController,
                                 TemporaryHireStaffRegion>();
 }
