@@ -33,35 +33,13 @@ std::unique_ptr<CashierStaffStateMachine::StateBase> CashierStaffStateMachine::C
 }
 
 void CashierStaffController::Awake() {
-    StaffController::Awake();
-    if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Config())
-        run->config = manager->Config()->Staff.GetItemAs<CashierStaffConfig>(Type());
-    if (!run->config)
-        Log::Warning("CashierStaffController: no cashier staff record; '" +
-                     GetGameObject()->Name() + "' collects at the default interval");
+    StateDrivenStaff::Awake();
     run->checkoutSite = RegistryCheckout();
-    run->stateMachine = std::make_unique<CashierStaffStateMachine>(*this);
-}
-
-void CashierStaffController::Start() { run->stateMachine->Start(); }
-
-void CashierStaffController::Update() {
-    StaffController::Update();
-    run->stateMachine->Update();
-}
-
-void CashierStaffController::OnDestroy() {
-    if (run->stateMachine) run->stateMachine->Destroy();
-    StaffController::OnDestroy();
-}
-
-CashierStaffStateType CashierStaffController::State() const {
-    return run->stateMachine->CurrentStateType();
 }
 
 float CashierStaffController::CollectionMoneyInterval() const {
-    return run->config ? run->config->CollectionMoneyInterval
-                       : CashierStaffConfig().CollectionMoneyInterval;
+    return Config() ? Config()->CollectionMoneyInterval
+                    : CashierStaffConfig().CollectionMoneyInterval;
 }
 
 ::Transform* CashierStaffController::MiddleBodyPoint() {
@@ -84,24 +62,6 @@ int CashierStaffController::CollectMoney() {
 }
 
 void CashierStaffController::MoveToIdlePoint() { MoveToPointAndRotate(IdleStopPoint()); }
-
-void CashierStaffController::RequestStandbyState() {
-    StaffController::RequestStandbyState();
-    CashierStaffStateMachine* machine = run->stateMachine.get();
-    if (machine && machine->CurrentState() &&
-        machine->CurrentStateType() == CashierStaffStateType::Idle)
-        machine->ChangeState(CashierStaffStateType::Idle);
-}
-
-void CashierStaffController::ChangeToIdle() {
-    if (run->stateMachine) run->stateMachine->ChangeState(CashierStaffStateType::Idle);
-}
-
-void StandbyState::OnEnter() { Context().MoveToStandbyPoint(); }
-
-void StandbyState::Update() {
-    if (Context().IsDestinationReached() || Context().IsWalkGivenUp()) Context().OnStandby();
-}
 
 void IdleState::OnEnter() {
     CashierStaffController& cashier = Context();

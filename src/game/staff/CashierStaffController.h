@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/staff/StaffController.h"
-#include "game/zoo/StateMachine.h"
+#include "game/config/StaffConfigs.h"
+#include "game/staff/StateDrivenStaff.h"
 
 class CheckoutSite;
-struct CashierStaffConfig;
 
 namespace Faunel::Staff::Cashier {
 
@@ -33,7 +32,9 @@ protected:
 // Stands at its spot and, every CollectionMoneyInterval, takes all the money the visitors left
 // at the checkout and credits it to the player: the bills fly to its body while the till is on
 // screen and simply vanish otherwise.
-class CashierStaffController final : public StaffController {
+class CashierStaffController final
+    : public StateDrivenStaff<CashierStaffController, CashierStaffStateMachine,
+                              CashierStaffStateType, CashierStaffConfig> {
 public:
     // The first collection follows this soon after the cashier goes to work.
     static constexpr float FirstCollectionDelay = 0.5f;
@@ -42,9 +43,6 @@ public:
     CashierStaffController(const CashierStaffController&) = default;
 
     StaffType Type() const override { return StaffType::Cashier; }
-    const CashierStaffConfig* Config() const { return run->config; }
-    CashierStaffStateType State() const;
-    CashierStaffStateMachine* Machine() const { return run->stateMachine.get(); }
     float CollectionMoneyInterval() const;
 
     // Where collected bills fly to: the authored body point, else the cashier itself.
@@ -53,12 +51,8 @@ public:
     int CollectMoney();
     // The cashier's fixed spot.
     void MoveToIdlePoint() override;
-    void RequestStandbyState() override;
 
     void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
 
     template <class A>
     void Describe(A& a) {
@@ -66,16 +60,11 @@ public:
         a("middleBodyPoint", middleBodyPoint);
     }
 
-protected:
-    void ChangeToIdle() override;
-
 private:
     Ref<::Transform> middleBodyPoint;
 
     struct Runtime {
-        const CashierStaffConfig* config = nullptr;
         Ref<::CheckoutSite> checkoutSite;
-        std::unique_ptr<CashierStaffStateMachine> stateMachine;
         bool warnedNoCheckout = false;
     };
     PerInstance<Runtime> run;
@@ -83,15 +72,7 @@ private:
 
 using CashierStaffState = CashierStaffStateMachine::StateBase;
 
-class StandbyState final : public CashierStaffState {
-public:
-    using CashierStaffState::CashierStaffState;
-    CashierStaffStateType StateType() const override { return CashierStaffStateType::Standby; }
-    void OnEnter() override;
-    void Update() override;
-    void OnExit() override {}
-    void OnDestroy() override {}
-};
+using StandbyState = StandbyStateOf<CashierStaffController, CashierStaffStateType>;
 
 class IdleState final : public CashierStaffState {
 public:

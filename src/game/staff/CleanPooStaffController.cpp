@@ -30,35 +30,8 @@ std::unique_ptr<CleanPooStaffStateMachine::StateBase> CleanPooStaffStateMachine:
     return nullptr;
 }
 
-void CleanPooStaffController::Awake() {
-    StaffController::Awake();
-    if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Config())
-        run->config = manager->Config()->Staff.GetItemAs<CleanPooStaffConfig>(Type());
-    if (!run->config)
-        Log::Warning("CleanPooStaffController: no clean-poo staff record; '" +
-                     GetGameObject()->Name() + "' stays the default time at idle points");
-    run->stateMachine = std::make_unique<CleanPooStaffStateMachine>(*this);
-}
-
-void CleanPooStaffController::Start() { run->stateMachine->Start(); }
-
-void CleanPooStaffController::Update() {
-    StaffController::Update();
-    run->stateMachine->Update();
-}
-
-void CleanPooStaffController::OnDestroy() {
-    if (run->stateMachine) run->stateMachine->Destroy();
-    StaffController::OnDestroy();
-}
-
-CleanPooStaffStateType CleanPooStaffController::State() const {
-    return run->stateMachine->CurrentStateType();
-}
-
 float CleanPooStaffController::IdlePointStayDuration() const {
-    return run->config ? run->config->IdlePointStayDuration
-                       : CleanPooStaffConfig().IdlePointStayDuration;
+    return Config() ? Config()->IdlePointStayDuration : CleanPooStaffConfig().IdlePointStayDuration;
 }
 
 bool CleanPooStaffController::GetNewTask() {
@@ -78,24 +51,6 @@ bool CleanPooStaffController::MoveToZooSite() {
     ::Transform* point = zoo ? zoo->PooCollectPoint() : nullptr;
     if (!point && zoo) point = zoo->GetTransform();
     return point && MoveToPosition(point->Position());
-}
-
-void CleanPooStaffController::RequestStandbyState() {
-    StaffController::RequestStandbyState();
-    CleanPooStaffStateMachine* machine = run->stateMachine.get();
-    if (machine && machine->CurrentState() &&
-        machine->CurrentStateType() == CleanPooStaffStateType::Idle)
-        machine->ChangeState(CleanPooStaffStateType::Idle);
-}
-
-void CleanPooStaffController::ChangeToIdle() {
-    if (run->stateMachine) run->stateMachine->ChangeState(CleanPooStaffStateType::Idle);
-}
-
-void StandbyState::OnEnter() { Context().MoveToStandbyPoint(); }
-
-void StandbyState::Update() {
-    if (Context().IsDestinationReached() || Context().IsWalkGivenUp()) Context().OnStandby();
 }
 
 // Unlike a feeder, a cleaner keeps what a full bin left in its hand and adds to it at the next
@@ -164,20 +119,12 @@ void CollectPooState::OnEnter() {
     ChangeState(next);
 }
 
-void DiscardHandState::OnEnter() {
-    trashBinSite = Context().MoveToTrashBinSite();
-    retryTimer = StaffController::DiscardRetryDelay;
-}
+void DiscardHandState::OnEnter() { binWalk.Begin(Context()); }
 
 void DiscardHandState::Update() {
-    TrashBinSite* bin = trashBinSite.Get();
-    if (!bin || Context().IsWalkGivenUp()) {
-        retryTimer -= Time::DeltaTime();
-        if (retryTimer <= 0.0f) OnEnter();
-        return;
-    }
-    if (!Context().IsDestinationReached()) return;
-    if (Context().DiscardHandInto(bin->TrashContainer()) > 0) RunTally::Add("cleanTrips");
+    int discarded = 0;
+    if (!binWalk.Step(Context(), discarded)) return;
+    if (discarded > 0) RunTally::Add("cleanTrips");
     ChangeState(CleanPooStaffStateType::Idle);
 }
 

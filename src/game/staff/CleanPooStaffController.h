@@ -4,11 +4,9 @@
 #include <memory>
 
 #include "engine/rx/Disposable.h"
-#include "game/staff/StaffController.h"
+#include "game/config/StaffConfigs.h"
+#include "game/staff/StateDrivenStaff.h"
 #include "game/staff/WorkTask.h"
-#include "game/zoo/StateMachine.h"
-
-struct CleanPooStaffConfig;
 
 namespace Faunel::Staff::CleanPoo {
 
@@ -35,52 +33,31 @@ protected:
 // Keeps the enclosures clean, which visitors need before they enjoy a visit: it strolls between
 // idle points until the task finder names an enclosure with poo, takes as much as its hand holds
 // and carries it to the nearest bin.
-class CleanPooStaffController final : public StaffController {
+class CleanPooStaffController final
+    : public StateDrivenStaff<CleanPooStaffController, CleanPooStaffStateMachine,
+                              CleanPooStaffStateType, CleanPooStaffConfig> {
 public:
     CleanPooStaffController() = default;
     CleanPooStaffController(const CleanPooStaffController&) = default;
 
     StaffType Type() const override { return StaffType::CleanPoo; }
-    const CleanPooStaffConfig* Config() const { return run->config; }
     CleanPooTask* CurrentTask() const { return run->currentTask.get(); }
-    CleanPooStaffStateType State() const;
-    CleanPooStaffStateMachine* Machine() const { return run->stateMachine.get(); }
 
     bool GetNewTask();
     void LeaveCurrentTask() override;
     bool MoveToZooSite();
     float IdlePointStayDuration() const;
 
-    void RequestStandbyState() override;
-
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
-
-protected:
-    void ChangeToIdle() override;
-
 private:
     struct Runtime {
-        const CleanPooStaffConfig* config = nullptr;
         std::shared_ptr<CleanPooTask> currentTask;
-        std::unique_ptr<CleanPooStaffStateMachine> stateMachine;
     };
     PerInstance<Runtime> run;
 };
 
 using CleanPooStaffState = CleanPooStaffStateMachine::StateBase;
 
-class StandbyState final : public CleanPooStaffState {
-public:
-    using CleanPooStaffState::CleanPooStaffState;
-    CleanPooStaffStateType StateType() const override { return CleanPooStaffStateType::Standby; }
-    void OnEnter() override;
-    void Update() override;
-    void OnExit() override {}
-    void OnDestroy() override {}
-};
+using StandbyState = StandbyStateOf<CleanPooStaffController, CleanPooStaffStateType>;
 
 class IdleState final : public CleanPooStaffState {
 public:
@@ -132,8 +109,7 @@ public:
     void OnDestroy() override {}
 
 private:
-    Ref<TrashBinSite> trashBinSite;
-    float retryTimer = 0.0f;
+    BinWalk binWalk;
 };
 
 }  // namespace Faunel::Staff::CleanPoo

@@ -32,32 +32,6 @@ std::unique_ptr<FeedStaffStateMachine::StateBase> FeedStaffStateMachine::CreateS
     return nullptr;
 }
 
-void FeedStaffController::Awake() {
-    StaffController::Awake();
-    if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Config())
-        run->config = manager->Config()->Staff.GetItemAs<FeedStaffConfig>(Type());
-    if (!run->config)
-        Log::Warning("FeedStaffController: no feed staff record; '" + GetGameObject()->Name() +
-                     "' waits the default times");
-    run->stateMachine = std::make_unique<FeedStaffStateMachine>(*this);
-}
-
-void FeedStaffController::Start() { run->stateMachine->Start(); }
-
-void FeedStaffController::Update() {
-    StaffController::Update();
-    run->stateMachine->Update();
-}
-
-void FeedStaffController::OnDestroy() {
-    if (run->stateMachine) run->stateMachine->Destroy();
-    StaffController::OnDestroy();
-}
-
-FeedStaffStateType FeedStaffController::State() const {
-    return run->stateMachine->CurrentStateType();
-}
-
 bool FeedStaffController::GetNewTask() {
     IGameplayManager* manager = IGameplayManager::Instance();
     run->currentTask = manager ? manager->GetFeedTask() : nullptr;
@@ -90,16 +64,4 @@ bool FeedStaffController::MoveToZooSite() {
 }
 
 // An errand under way ends first: Idle sends the staff member to standby when it comes back.
-void FeedStaffController::RequestStandbyState() {
-    StaffController::RequestStandbyState();
-    FeedStaffStateMachine* machine = run->stateMachine.get();
-    if (machine && machine->CurrentState() &&
-        machine->CurrentStateType() == FeedStaffStateType::Idle)
-        machine->ChangeState(FeedStaffStateType::Idle);
-}
-
-void FeedStaffController::ChangeToIdle() {
-    if (run->stateMachine) run->stateMachine->ChangeState(FeedStaffStateType::Idle);
-}
-
 }  // namespace Faunel::Staff::Feed

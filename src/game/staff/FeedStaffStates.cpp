@@ -32,12 +32,6 @@ bool Abandoned(FeedStaffController& staff) {
 
 }  // namespace
 
-void StandbyState::OnEnter() { Context().MoveToStandbyPoint(); }
-
-void StandbyState::Update() {
-    if (Context().IsDestinationReached() || Context().IsWalkGivenUp()) Context().OnStandby();
-}
-
 void IdleState::OnEnter() {
     FeedStaffController& staff = Context();
     const ItemContainer* hand = staff.ItemContainer();
@@ -173,23 +167,11 @@ void LoadFoodState::Update() {
     ChangeState(FeedStaffStateType::Idle);
 }
 
-void DiscardHandState::OnEnter() {
-    trashBinSite = Context().MoveToTrashBinSite();
-    retryTimer = StaffController::DiscardRetryDelay;
-}
+void DiscardHandState::OnEnter() { binWalk.Begin(Context()); }
 
 void DiscardHandState::Update() {
-    TrashBinSite* bin = trashBinSite.Get();
-    // No bin, or none within reach: the leftovers stay in hand and the way is tried again now
-    // and then rather than every frame.
-    if (!bin || Context().IsWalkGivenUp()) {
-        retryTimer -= Time::DeltaTime();
-        if (retryTimer <= 0.0f) OnEnter();
-        return;
-    }
-    if (!Context().IsDestinationReached()) return;
-    Context().DiscardHandInto(bin->TrashContainer());
-    ChangeState(FeedStaffStateType::Idle);
+    if (int discarded = 0; binWalk.Step(Context(), discarded))
+        ChangeState(FeedStaffStateType::Idle);
 }
 
 }  // namespace Faunel::Staff::Feed

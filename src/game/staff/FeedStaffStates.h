@@ -9,15 +9,7 @@ namespace Faunel::Staff::Feed {
 
 using FeedStaffState = FeedStaffStateMachine::StateBase;
 
-class StandbyState final : public FeedStaffState {
-public:
-    using FeedStaffState::FeedStaffState;
-    FeedStaffStateType StateType() const override { return FeedStaffStateType::Standby; }
-    void OnEnter() override;
-    void Update() override;
-    void OnExit() override {}
-    void OnDestroy() override {}
-};
+using StandbyState = StandbyStateOf<FeedStaffController, FeedStaffStateType>;
 
 class IdleState final : public FeedStaffState {
 public:
@@ -98,8 +90,7 @@ public:
     void OnDestroy() override {}
 
 private:
-    Ref<TrashBinSite> trashBinSite;
-    float retryTimer = 0.0f;
+    BinWalk binWalk;
 };
 
 }  // namespace Faunel::Staff::Feed

@@ -25,32 +25,6 @@ std::unique_ptr<FisherStaffStateMachine::StateBase> FisherStaffStateMachine::Cre
     return nullptr;
 }
 
-void FisherStaffController::Awake() {
-    StaffController::Awake();
-    if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Config())
-        run->config = manager->Config()->Staff.GetItemAs<FisherStaffConfig>(Type());
-    if (!run->config)
-        Log::Warning("FisherStaffController: no fisher staff record for '" +
-                     GetGameObject()->Name() + "'");
-    run->stateMachine = std::make_unique<FisherStaffStateMachine>(*this);
-}
-
-void FisherStaffController::Start() { run->stateMachine->Start(); }
-
-void FisherStaffController::Update() {
-    StaffController::Update();
-    run->stateMachine->Update();
-}
-
-void FisherStaffController::OnDestroy() {
-    if (run->stateMachine) run->stateMachine->Destroy();
-    StaffController::OnDestroy();
-}
-
-FisherStaffStateType FisherStaffController::State() const {
-    return run->stateMachine->CurrentStateType();
-}
-
 bool FisherStaffController::GetNewTask() {
     IGameplayManager* manager = IGameplayManager::Instance();
     run->currentTask = manager ? manager->GetFishingTask() : nullptr;
@@ -102,24 +76,6 @@ void FisherStaffController::ToggleFishingMode(bool on) {
 }
 
 // A fishing fisher hears it only once its spot is full and it comes back to Idle.
-void FisherStaffController::RequestStandbyState() {
-    StaffController::RequestStandbyState();
-    FisherStaffStateMachine* machine = run->stateMachine.get();
-    if (machine && machine->CurrentState() &&
-        machine->CurrentStateType() == FisherStaffStateType::Idle)
-        machine->ChangeState(FisherStaffStateType::Idle);
-}
-
-void FisherStaffController::ChangeToIdle() {
-    if (run->stateMachine) run->stateMachine->ChangeState(FisherStaffStateType::Idle);
-}
-
-void StandbyState::OnEnter() { Context().MoveToStandbyPoint(); }
-
-void StandbyState::Update() {
-    if (Context().IsDestinationReached() || Context().IsWalkGivenUp()) Context().OnStandby();
-}
-
 void IdleState::OnEnter() {
     FisherStaffController& fisher = Context();
     if (fisher.IsStandbyRequested()) {

@@ -4,12 +4,10 @@
 #include <memory>
 
 #include "engine/rx/Disposable.h"
+#include "game/config/StaffConfigs.h"
 #include "game/player/IFisherman.h"
-#include "game/staff/StaffController.h"
+#include "game/staff/StateDrivenStaff.h"
 #include "game/staff/WorkTask.h"
-#include "game/zoo/StateMachine.h"
-
-struct FisherStaffConfig;
 
 namespace Faunel::Staff::Fisher {
 
@@ -35,7 +33,10 @@ protected:
 // Keeps the fish piles full: walks to a fishing spot nobody has claimed whose pile has room,
 // fishes there until the pile has stayed full for a moment and then looks for the next spot. The
 // spot drives it as it drives the player, through IFisherman.
-class FisherStaffController final : public StaffController, public IFisherman {
+class FisherStaffController final
+    : public StateDrivenStaff<FisherStaffController, FisherStaffStateMachine, FisherStaffStateType,
+                              FisherStaffConfig>,
+      public IFisherman {
 public:
     // A full pile must stay full this long before the fisher leaves: a fish taken and the next
     // one caught do not send it away.
@@ -45,10 +46,7 @@ public:
     FisherStaffController(const FisherStaffController&) = default;
 
     StaffType Type() const override { return StaffType::Fisher; }
-    const FisherStaffConfig* Config() const { return run->config; }
     FishingTask* CurrentTask() const { return run->currentTask.get(); }
-    FisherStaffStateType State() const;
-    FisherStaffStateMachine* Machine() const { return run->stateMachine.get(); }
     bool IsInFishingMode() const { return run->fishingMode; }
 
     // Asks the task finder; false (and no task held) when no spot wants a fisher.
@@ -58,26 +56,15 @@ public:
     bool MoveToFishingSite();
     // The fisher's own spot when it has one, else a random idle point.
     void MoveToIdlePoint() override;
-    void RequestStandbyState() override;
 
     CharacterAnimationController* AnimationController() const override { return Animation(); }
     void ToggleFishingMode(bool on) override;
     ::Transform* Transform() override { return GetTransform(); }
     void OnEnterFishingSite(IFishingSpot*, TriggerInteractRegion*) override {}
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
-
-protected:
-    void ChangeToIdle() override;
-
 private:
     struct Runtime {
-        const FisherStaffConfig* config = nullptr;
         std::shared_ptr<FishingTask> currentTask;
-        std::unique_ptr<FisherStaffStateMachine> stateMachine;
         bool fishingMode = false;
     };
     PerInstance<Runtime> run;
@@ -85,15 +72,7 @@ private:
 
 using FisherStaffState = FisherStaffStateMachine::StateBase;
 
-class StandbyState final : public FisherStaffState {
-public:
-    using FisherStaffState::FisherStaffState;
-    FisherStaffStateType StateType() const override { return FisherStaffStateType::Standby; }
-    void OnEnter() override;
-    void Update() override;
-    void OnExit() override {}
-    void OnDestroy() override {}
-};
+using StandbyState = StandbyStateOf<FisherStaffController, FisherStaffStateType>;
 
 class IdleState final : public FisherStaffState {
 public:

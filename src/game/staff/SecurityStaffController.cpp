@@ -34,39 +34,21 @@ std::unique_ptr<SecurityStaffStateMachine::StateBase> SecurityStaffStateMachine:
 }
 
 void SecurityStaffController::Awake() {
-    StaffController::Awake();
-    if (IGameplayManager* manager = IGameplayManager::Instance(); manager && manager->Config())
-        run->config = manager->Config()->Staff.GetItemAs<SecurityStaffConfig>(Type());
-    if (!run->config)
-        Log::Warning("SecurityStaffController: no security staff record; '" +
-                     GetGameObject()->Name() + "' walks at the default guard speed");
+    StateDrivenStaff::Awake();
     if (NavAgent* agent = Agent()) {
         agent->SetSpeed(MovementSpeed());
         agent->SetAvoidancePriority(ChaseAvoidancePriority);
     }
     if (GameObject* weapon = weaponRoot.Get()) weapon->SetActive(true);
-    run->stateMachine = std::make_unique<SecurityStaffStateMachine>(*this);
-}
-
-void SecurityStaffController::Start() { run->stateMachine->Start(); }
-
-void SecurityStaffController::Update() {
-    StaffController::Update();
-    run->stateMachine->Update();
 }
 
 void SecurityStaffController::OnDestroy() {
-    if (run->stateMachine) run->stateMachine->Destroy();
     Tweens::Kill(this);
-    StaffController::OnDestroy();
+    StateDrivenStaff::OnDestroy();
 }
 
 float SecurityStaffController::MovementSpeed() const {
-    return run->config ? run->config->MovementSpeed : SecurityStaffConfig().MovementSpeed;
-}
-
-SecurityStaffStateType SecurityStaffController::State() const {
-    return run->stateMachine->CurrentStateType();
+    return Config() ? Config()->MovementSpeed : SecurityStaffConfig().MovementSpeed;
 }
 
 Faunel::Thief::ThiefController* SecurityStaffController::ActiveThief() const {
@@ -147,22 +129,8 @@ void SecurityStaffController::PlayCatchThiefAnimation(::Transform* thiefPoint,
 }
 
 void SecurityStaffController::RequestStandbyState() {
-    StaffController::RequestStandbyState();
     ToggleFollowingThief(false);
-    SecurityStaffStateMachine* machine = run->stateMachine.get();
-    if (machine && machine->CurrentState() &&
-        machine->CurrentStateType() == SecurityStaffStateType::Idle)
-        machine->ChangeState(SecurityStaffStateType::Idle);
-}
-
-void SecurityStaffController::ChangeToIdle() {
-    if (run->stateMachine) run->stateMachine->ChangeState(SecurityStaffStateType::Idle);
-}
-
-void StandbyState::OnEnter() { Context().MoveToStandbyPoint(); }
-
-void StandbyState::Update() {
-    if (Context().IsDestinationReached() || Context().IsWalkGivenUp()) Context().OnStandby();
+    StateDrivenStaff::RequestStandbyState();
 }
 
 void IdleState::OnEnter() {

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/rx/Disposable.h"
+#include "game/config/StaffConfigs.h"
 #include "game/player/IThiefCatcher.h"
-#include "game/staff/StaffController.h"
-#include "game/zoo/StateMachine.h"
+#include "game/staff/StateDrivenStaff.h"
 
 class GameObject;
-struct SecurityStaffConfig;
 namespace Faunel::Thief {
 class ThiefController;
 }
@@ -41,7 +40,10 @@ protected:
 // turns, swings its baton and the thief falls. Bills a guard wins back are worth one coin each,
 // whatever the visitors paid with them. Guards walk at their own configured speed; the zone's
 // staff upgrades and the speed-up boost are for the other kinds.
-class SecurityStaffController final : public StaffController, public IThiefCatcher {
+class SecurityStaffController final
+    : public StateDrivenStaff<SecurityStaffController, SecurityStaffStateMachine,
+                              SecurityStaffStateType, SecurityStaffConfig>,
+      public IThiefCatcher {
 public:
     static constexpr float TurnDegreesPerSecond = 360.0f;
     static constexpr float CatchHitDelay = 0.7f;
@@ -54,10 +56,7 @@ public:
     SecurityStaffController(const SecurityStaffController&) = default;
 
     StaffType Type() const override { return StaffType::Security; }
-    const SecurityStaffConfig* Config() const { return run->config; }
     float MovementSpeed() const;
-    SecurityStaffStateType State() const;
-    SecurityStaffStateMachine* Machine() const { return run->stateMachine.get(); }
 
     // The zoo's thief, while one is about.
     Faunel::Thief::ThiefController* ActiveThief() const;
@@ -76,8 +75,6 @@ public:
     void OnStateDataChanged() override {}
 
     void Awake() override;
-    void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     template <class A>
@@ -90,9 +87,6 @@ public:
         a("hitFXObject", hitFXObject);
     }
 
-protected:
-    void ChangeToIdle() override;
-
 private:
     Ref<::Transform> middleBodyPoint;
     Ref<GameObject> weaponRoot;
@@ -101,8 +95,6 @@ private:
     Ref<GameObject> hitFXObject;
 
     struct Runtime {
-        const SecurityStaffConfig* config = nullptr;
-        std::unique_ptr<SecurityStaffStateMachine> stateMachine;
         bool isFollowingThief = false;
     };
     PerInstance<Runtime> run;
@@ -110,15 +102,7 @@ private:
 
 using SecurityStaffState = SecurityStaffStateMachine::StateBase;
 
-class StandbyState final : public SecurityStaffState {
-public:
-    using SecurityStaffState::SecurityStaffState;
-    SecurityStaffStateType StateType() const override { return SecurityStaffStateType::Standby; }
-    void OnEnter() override;
-    void Update() override;
-    void OnExit() override {}
-    void OnDestroy() override {}
-};
+using StandbyState = StandbyStateOf<SecurityStaffController, SecurityStaffStateType>;
 
 class IdleState final : public SecurityStaffState {
 public:

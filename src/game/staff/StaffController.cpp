@@ -13,6 +13,7 @@
 #include "game/player/WalkgridHelper.h"
 #include "game/sites/TrashBinSite.h"
 #include "game/staff/StaffSite.h"
+#include "game/staff/StateDrivenStaff.h"
 #include "game/world/GameplayInterfaces.h"
 
 namespace Faunel::Staff {
@@ -29,6 +30,16 @@ void StaffController::Awake() {
         Log::Error("StaffController: '" + GetGameObject()->Name() +
                    "' has no navigation agent; it cannot walk");
     if (!agentTracker) agentTracker = GetComponent<WalkgridAgentTracker>();
+}
+
+const StaffConfig* StaffController::OwnRecord() const {
+    const IGameplayManager* manager = IGameplayManager::Instance();
+    const GameplayConfig* config = manager ? manager->Config() : nullptr;
+    const StaffConfig* record = config ? config->Staff.GetItem(Type()) : nullptr;
+    if (!record)
+        Log::Warning("StaffController: no " + std::string(EnumToString(Type())) +
+                     " staff record; '" + GetGameObject()->Name() + "' keeps the defaults");
+    return record;
 }
 
 void StaffController::Initialize(StaffSite* staffSite, bool isTemporaryHired) {
@@ -227,6 +238,23 @@ TrashBinSite* StaffController::MoveToTrashBinSite() {
     }
     MoveToPointAndRotate(bin->AgentStopPoint());
     return bin;
+}
+
+void BinWalk::Begin(StaffController& staff) {
+    bin = staff.MoveToTrashBinSite();
+    retryTimer = StaffController::DiscardRetryDelay;
+}
+
+bool BinWalk::Step(StaffController& staff, int& discarded) {
+    TrashBinSite* target = bin.Get();
+    if (!target || staff.IsWalkGivenUp()) {
+        retryTimer -= Time::DeltaTime();
+        if (retryTimer <= 0.0f) Begin(staff);
+        return false;
+    }
+    if (!staff.IsDestinationReached()) return false;
+    discarded = staff.DiscardHandInto(target->TrashContainer());
+    return true;
 }
 
 int StaffController::DiscardHandInto(::ItemContainer* container) {

@@ -104,6 +104,8 @@ protected:
     virtual void ChangeToIdle() = 0;
     // The kind lets go of its task (and its claim) as it goes.
     virtual void LeaveCurrentTask() {}
+    // The kind's record in the staff configuration, with a warning when there is none.
+    const StaffConfig* OwnRecord() const;
     CharacterAnimationController* Animation() const { return animationController.Get(); }
     ::Transform* IdleStopPoint() const { return idleStopPoint.Get(); }
     ::Transform* StandbyStopPoint() const { return standbyStopPoint.Get(); }
