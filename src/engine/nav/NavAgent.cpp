@@ -70,6 +70,11 @@ bool NavAgent::Warp(const glm::vec3& position) {
         Log::Warning(who + " is disabled");
         return false;
     }
+    // Before the surface's first bake the agent is placed by hand and joins the crowd there.
+    if (run->surface && !run->surface->IsBuilt() && Finite(position)) {
+        GetTransform()->SetPosition(position);
+        return true;
+    }
     if (!run->surface || !run->surface->WarpAgent(this, position)) {
         Log::Warning(who + ": no surface near " +
                      (Finite(position) ? "the point" : "a point that is not finite"));

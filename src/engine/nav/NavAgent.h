@@ -31,7 +31,8 @@ public:
     // planned) until ResetPath or disabling; a refused SetDestination leaves it as it was.
     bool HasDestination() const { return run->travel != Travel::None; }
     // Places the agent at the surface point nearest to `position` at once, keeping its
-    // destination. False, with a warning, when there is no surface near.
+    // destination. False, with a warning, when there is no surface near. Before the surface's
+    // first bake the point is kept as it is and the agent joins there at the bake.
     bool Warp(const glm::vec3& position);
     // Drops the path; the agent slows to a stand at its acceleration.
     void ResetPath();

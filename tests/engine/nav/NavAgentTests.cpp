@@ -174,6 +174,21 @@ TEST_F(NavAgentTests, WarpOffTheSurfaceIsRefused) {
     EXPECT_TRUE(agent->IsOnSurface());
 }
 
+// Scenes place their characters as they load, before the surface is first baked: the place is
+// kept, without a word, and the agent joins the crowd there at the bake.
+TEST_F(NavAgentTests, AWarpBeforeTheFirstBuildIsKeptForIt) {
+    Ground(30.0f, 30.0f);
+    Wall({0.0f, 0.0f, 0.0f}, 1.0f, 16.0f);
+    NavAgent* agent = Agent(start);
+    Log::Capture log;
+    EXPECT_TRUE(agent->Warp({4.0f, 0.0f, -3.0f}));
+    EXPECT_FALSE(agent->Warp({NAN, 0.0f, 0.0f}));
+    EXPECT_EQ(log.Lines().size(), 1u) << "only the point that is not finite is refused";
+    ASSERT_TRUE(surface->Rebuild());
+    EXPECT_TRUE(agent->IsOnSurface());
+    EXPECT_LT(Distance2D(PositionOf(agent), {4.0f, 0.0f, -3.0f}), 1e-3f);
+}
+
 TEST_F(NavAgentTests, MovingTheTransformByHandWarpsTheAgent) {
     BuildWallScene();
     NavAgent* agent = Agent(start);
