@@ -9,6 +9,7 @@
 #include "game/sites/CheckoutSite.h"
 #include "game/staff/CashierStaffController.h"
 #include "game/staff/StaffSite.h"
+#include "game/staff/StaffedZoneSave.h"
 #include "game/staff/TemporaryHireStaffRegion.h"
 
 namespace {
@@ -20,23 +21,9 @@ using Faunel::Staff::Cashier::CashierStaffController;
 class CashieredZone : public ZoneRun {
 protected:
     std::string Save() const override {
-        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 13, "TutorialFinished": true,
-            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 2,
-                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 1000},
-                "FoodContainerSlotCount": 3}},
-            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}},
-            "staffSiteDataLookup": {
-                "1060": {"ProgressUnlockAnimationShowed": true,
-                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "StaffCount": 1,
-                    "CurrentAdsWatchCountToHire": 3},
-                "1061": {"ProgressUnlockAnimationShowed": true,
-                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "StaffCount": 1,
-                    "CurrentAdsWatchCountToHire": 3},
-                "1062": {"ProgressUnlockAnimationShowed": true,
-                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "StaffCount": 1,
-                    "CurrentAdsWatchCountToHire": 3}}})";
+        return StaffTest::StaffedZoneSave(
+            13,
+            {StaffTest::FeedStaffRoom, StaffTest::CleanPooStaffRoom, StaffTest::CashierStaffRoom});
     }
 };
 

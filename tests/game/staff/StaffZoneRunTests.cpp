@@ -7,6 +7,7 @@
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
 #include "game/staff/StaffSite.h"
+#include "game/staff/StaffedZoneSave.h"
 #include "game/zoo/ZooSite.h"
 
 namespace {
@@ -16,20 +17,8 @@ namespace {
 class StaffedZone : public ZoneRun {
 protected:
     std::string Save() const override {
-        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 12, "TutorialFinished": true,
-            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 2,
-                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 1000},
-                "FoodContainerSlotCount": 3}},
-            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}},
-            "staffSiteDataLookup": {
-                "1060": {"ProgressUnlockAnimationShowed": true,
-                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "StaffCount": 1,
-                    "CurrentAdsWatchCountToHire": 3},
-                "1061": {"ProgressUnlockAnimationShowed": true,
-                    "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "StaffCount": 1,
-                    "CurrentAdsWatchCountToHire": 3}}})";
+        return StaffTest::StaffedZoneSave(12,
+                                          {StaffTest::FeedStaffRoom, StaffTest::CleanPooStaffRoom});
     }
 };
 
