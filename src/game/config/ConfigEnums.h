@@ -65,6 +65,27 @@ enum class AccessoriesType : int32_t { Bag = 0, Glasses = 1, Hat = 2, Gloves = 3
 
 enum class BuffType : int32_t { VisitorPeakHour = 0, XIncome = 1, StaffSpeedup = 2 };
 
+// The interface's panels, as the panel manager knows them.
+enum class UI_PANEL : int32_t {
+    NONE = 0,
+    MainScreen = 1,
+    PopupSetting = 2,
+    PopupUpgrade = 3,
+    PopupNoInternet = 4,
+    PopupWarning = 5,
+    PlayScreen = 6,
+    PopupStaffCarnivore = 8,
+    PopupStaffHerbivore = 9,
+    PopupStaffMarine = 10,
+    PopupPlayerManage = 11,
+    PopupGoToNextZonePrompt = 12,
+    PopupGift = 13,
+    PopupMap = 14,
+    PopupRating = 15,
+    PopupOfflineIncome = 16,
+    NotificationOverlay = 17,
+};
+
 enum class TYPE_SOUND : int32_t {
     NONE = -1,
     BUTTON = 0,
@@ -150,6 +171,20 @@ MENAGERIE_ENUM_NAMES(AccessoriesType, {AccessoriesType::Bag, "Bag"},
                      {AccessoriesType::Gloves, "Gloves"}, {AccessoriesType::Boots, "Boots"})
 MENAGERIE_ENUM_NAMES(BuffType, {BuffType::VisitorPeakHour, "VisitorPeakHour"},
                      {BuffType::XIncome, "XIncome"}, {BuffType::StaffSpeedup, "StaffSpeedup"})
+MENAGERIE_ENUM_NAMES(UI_PANEL, {UI_PANEL::NONE, "NONE"}, {UI_PANEL::MainScreen, "MainScreen"},
+                     {UI_PANEL::PopupSetting, "PopupSetting"},
+                     {UI_PANEL::PopupUpgrade, "PopupUpgrade"},
+                     {UI_PANEL::PopupNoInternet, "PopupNoInternet"},
+                     {UI_PANEL::PopupWarning, "PopupWarning"}, {UI_PANEL::PlayScreen, "PlayScreen"},
+                     {UI_PANEL::PopupStaffCarnivore, "PopupStaffCarnivore"},
+                     {UI_PANEL::PopupStaffHerbivore, "PopupStaffHerbivore"},
+                     {UI_PANEL::PopupStaffMarine, "PopupStaffMarine"},
+                     {UI_PANEL::PopupPlayerManage, "PopupPlayerManage"},
+                     {UI_PANEL::PopupGoToNextZonePrompt, "PopupGoToNextZonePrompt"},
+                     {UI_PANEL::PopupGift, "PopupGift"}, {UI_PANEL::PopupMap, "PopupMap"},
+                     {UI_PANEL::PopupRating, "PopupRating"},
+                     {UI_PANEL::PopupOfflineIncome, "PopupOfflineIncome"},
+                     {UI_PANEL::NotificationOverlay, "NotificationOverlay"})
 MENAGERIE_ENUM_NAMES(TYPE_SOUND, {TYPE_SOUND::NONE, "NONE"}, {TYPE_SOUND::BUTTON, "BUTTON"},
                      {TYPE_SOUND::OPEN_POPUP, "OPEN_POPUP"}, {TYPE_SOUND::Pop, "Pop"},
                      {TYPE_SOUND::Drip, "Drip"}, {TYPE_SOUND::CashRegister, "CashRegister"},

@@ -78,6 +78,7 @@ public:
     // scene creates the registry before its camera.
     glm::quat CameraRotation() const override;
     GameplayScene CurrentGameplayScene() const override { return run->currentGameplayScene; }
+    void SetPopupShowing(bool showing) override { *IsPopupShowing = showing; }
     bool HasStaff() const override { return run->hasStaff; }
     bool BuffPeakHourState() const override { return run->buffPeakHourState; }
     bool BuffXIncomeState() const override { return run->buffXIncomeState; }

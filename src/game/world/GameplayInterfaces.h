@@ -220,6 +220,8 @@ public:
     // The main camera's rotation, for world labels that face the camera.
     virtual glm::quat CameraRotation() const = 0;
     virtual GameplayScene CurrentGameplayScene() const = 0;
+    // Raised while a popup is open: no thief is sent and the guide holds its focus.
+    virtual void SetPopupShowing(bool showing) = 0;
     virtual bool HasStaff() const = 0;
     virtual bool BuffPeakHourState() const = 0;
     virtual bool BuffXIncomeState() const = 0;
