@@ -101,6 +101,9 @@ UIPanel* GUIManager::NewPanel(UI_PANEL id, bool forceCreateNew) {
     if (forceCreateNew && found != run->initiedPanels.end()) {
         if (UIPanel* old = found->second.Get()) {
             old->Close();
+            // Gone at the end of the frame; no list may name it until then.
+            Dismiss(old);
+            Remove(run->screenStack, old);
             Object::Destroy(old->GetGameObject());
         }
         run->initiedPanels.erase(found);

@@ -1,6 +1,5 @@
 #include "game/ui/PlayScreen.h"
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
+#include "game/ui/GUIManager.h"
 #include "game/world/GameplayInterfaces.h"
 
 PlayScreen::~PlayScreen() {
@@ -17,38 +17,46 @@ PlayScreen::~PlayScreen() {
 PlayScreen* PlayScreen::Instance() { return instance.Get(); }
 
 PlayScreen* PlayScreen::Show() {
-    if (PlayScreen* current = instance.Get()) return current;
-    AssetDatabase* assets = AssetDatabase::Current();
-    if (!assets) return nullptr;
-    GameObject* object = assets->Instantiate(TemplateName);
-    if (!object) {
-        Log::Error(std::string("PlayScreen: the template '") + TemplateName +
-                   "' could not be built");
-        return nullptr;
-    }
-    PlayScreen* screen = object->GetComponent<PlayScreen>();
+    GUIManager* gui = GUIManager::Instance();
+    auto* screen =
+        gui ? dynamic_cast<PlayScreen*>(gui->NewPanel(UI_PANEL::PlayScreen, true)) : nullptr;
     if (!screen) {
-        Log::Error(std::string("PlayScreen: the template '") + TemplateName +
-                   "' has no PlayScreen");
-        Object::Destroy(object);
+        Log::Error("PlayScreen: the panel manager could not build the play screen");
         return nullptr;
     }
+    instance = screen;
+    screen->OnAppear(0.0f);
+    screen->Initialize();
     return screen;
 }
 
 void PlayScreen::Awake() {
-    instance = this;
+    UIPanel::Awake();
     if (RectTransform* frame = moneyContainerTransform.Get())
         moneyRestPosition = frame->AnchoredPosition;
     if (!moneyLabel)
         Log::Warning("PlayScreen: '" + GetGameObject()->Name() + "' has no money label");
 }
 
-void PlayScreen::OnEnable() { RegisterEvent(); }
+void PlayScreen::Initialize() {
+    screenSubscriptions->Clear();
+    IGameplayManager* gameplay = IGameplayManager::Instance();
+    Faunel::Data::GameplayData* data = gameplay ? gameplay->Data() : nullptr;
+    if (!data) return;
+    screenSubscriptions->Add(
+        data->InsufficientMoneyObservable().Subscribe([this](Rx::Unit) { ShakeMoney(); }));
+}
 
-void PlayScreen::OnDisable() { UnregisterEvent(); }
+void PlayScreen::OnDisappear() {
+    UIPanel::OnDisappear();
+    screenSubscriptions->Clear();
+    if (instance.Get() == this) instance = nullptr;
+}
 
 void PlayScreen::OnDestroy() {
+    UIPanel::OnDestroy();
+    eventSubscriptions->Clear();
+    screenSubscriptions->Clear();
     Tweens::Kill(this);
     if (RectTransform* frame = moneyContainerTransform.Get()) Tweens::Kill(frame);
     if (instance.Get() == this) instance = nullptr;
@@ -63,8 +71,6 @@ void PlayScreen::RegisterEvent() {
     eventSubscriptions->Add(data->MoneyObservable().Subscribe([this](int money) {
         if (Text* label = moneyLabel.Get()) MoneyUtils::FormatMoneyInto(*label, money, 2);
     }));
-    eventSubscriptions->Add(
-        data->InsufficientMoneyObservable().Subscribe([this](Rx::Unit) { ShakeMoney(); }));
 }
 
 // Cleared, not disposed: the screen registers again when it is shown again.

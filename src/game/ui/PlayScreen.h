@@ -2,20 +2,18 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/NotificationIcon.h"
+#include "game/ui/UIPanel.h"
 
 // The heads-up display over the zone: for now the money counter, which follows the gameplay
-// money and shakes when something could not be paid for, and the notification icon. One instance at
-// a time, made from the "ui/PlayScreen" template when the zone starts and gone with the zone's
-// scene.
-class PlayScreen final : public Component {
+// money and shakes when something could not be paid for, and the notification icon. A screen of
+// the panel manager, built anew each time a zone starts and current while shown.
+class PlayScreen final : public UIPanel {
 public:
-    static constexpr const char* TemplateName = "ui/PlayScreen";
     static constexpr float ShakeDuration = 0.5f;
     static constexpr float ShakeStrength = 10.0f;
     static constexpr int ShakeVibrato = 10;
@@ -25,10 +23,12 @@ public:
     PlayScreen(const PlayScreen&) = default;
     ~PlayScreen() override;
 
-    // The current screen, or null.
+    UI_PANEL GetID() const override { return UI_PANEL::PlayScreen; }
+
+    // The screen while it is shown, or null.
     static PlayScreen* Instance();
-    // The current screen, made from its template when there is none; null (with one log line)
-    // when the template cannot be built, and quietly null when no assets are loaded.
+    // Builds the screen anew through the panel manager and shows it; null (with one log line)
+    // without a panel manager that has its template.
     static PlayScreen* Show();
 
     RectTransform* MoneyContainer() const { return moneyContainerTransform.Get(); }
@@ -38,25 +38,30 @@ public:
     void ShakeMoney();
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnDisappear() override;
     void OnDestroy() override;
 
     template <class A>
     void Describe(A& a) {
+        UIPanel::Describe(a);
         a("moneyContainerTransform", moneyContainerTransform);
         a("moneyLabel", moneyLabel);
         a("notificationIcon", notificationIcon);
     }
 
+protected:
+    void RegisterEvent() override;
+    void UnregisterEvent() override;
+
 private:
-    void RegisterEvent();
-    void UnregisterEvent();
+    // What the screen follows from its showing until it goes: the shakes.
+    void Initialize();
 
     Ref<RectTransform> moneyContainerTransform;
     Ref<Text> moneyLabel;
     Ref<::NotificationIcon> notificationIcon;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
+    PerInstance<Rx::CompositeDisposable> screenSubscriptions;
     glm::vec2 moneyRestPosition{0.0f};  // where the money frame stands, taken when the screen wakes
     static inline Ref<PlayScreen> instance;
 };

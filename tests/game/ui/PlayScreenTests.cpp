@@ -11,6 +11,7 @@
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
 #include "game/startup/GameHost.h"
+#include "game/ui/GUIManager.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
 #include "support/SourceDir.h"
@@ -47,7 +48,16 @@ TEST_F(PlayScreenTest, TheCounterFollowsTheMoney) {
         EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2))
             << amount;
     }
-    EXPECT_EQ(PlayScreen::Show(), screen) << "one screen at a time";
+
+    // Each zone start builds the screen anew; the one before goes.
+    Ref<PlayScreen> first = screen;
+    PlayScreen* second = PlayScreen::Show();
+    app.Frame();
+    EXPECT_FALSE(first.Get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(PlayScreen::Instance(), second);
+    EXPECT_EQ(GUIManager::Instance()->ScreenStack().size(), 1u);
+    EXPECT_EQ(second->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
 }
 
 TEST_F(PlayScreenTest, ShortOfMoneyShakesTheCounterAndASecondShakeStartsFromItsPlace) {
@@ -69,11 +79,15 @@ TEST_F(PlayScreenTest, ShortOfMoneyShakesTheCounterAndASecondShakeStartsFromItsP
     EXPECT_EQ(frame->AnchoredPosition, rest);
 }
 
-TEST_F(PlayScreenTest, HiddenAndShownAgainItListensAgain) {
-    screen->GetGameObject()->SetActive(false);
+TEST_F(PlayScreenTest, ClosedAndShownAgainItListensAgain) {
+    screen->Close();
+    EXPECT_FALSE(screen->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(PlayScreen::Instance(), nullptr);
     data->AddMoney(40);
     EXPECT_NE(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
-    screen->GetGameObject()->SetActive(true);
+    UIPanel* again = GUIManager::Instance()->NewPanel(UI_PANEL::PlayScreen);
+    ASSERT_EQ(again, screen) << "kept for reuse";
+    again->OnAppear();
     EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
     data->AddMoney(2);
     EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
