@@ -9,6 +9,7 @@
 #include "engine/ui/UIHitTest.h"
 #include "game/foundation/EventGlobalManager.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupRating.h"
 #include "game/ui/UIPanel.h"
 
 namespace GameHelper {
@@ -272,7 +273,10 @@ void GUIManager::ShowPlayScreen() {
     PlayScreen::Show();
 }
 
-void GUIManager::ShowRatingPopup() { run->shown.emplace_back("RatingPopup"); }
+void GUIManager::ShowRatingPopup() {
+    run->shown.emplace_back("RatingPopup");
+    PopupRating::Show();
+}
 
 INotificationIcon* GUIManager::NotificationIcon() {
     PlayScreen* screen = PlayScreen::Instance();

@@ -4,7 +4,8 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupRating.h"
 
 void RegisterGameUIComponents() {
-    ComponentRegistry::Register<GUIManager, PlayScreen, NotificationIcon>();
+    ComponentRegistry::Register<GUIManager, PlayScreen, PopupRating, NotificationIcon>();
 }

@@ -1,0 +1,111 @@
+#include "game/ui/PopupRating.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Platform.h"
+#include "game/services/SoundPlayer.h"
+#include "game/ui/GUIManager.h"
+
+PopupRating* PopupRating::Instance() { return instance.Get(); }
+
+PopupRating* PopupRating::Show() {
+    GUIManager* gui = GUIManager::Instance();
+    auto* popup = gui ? dynamic_cast<PopupRating*>(gui->NewPanel(UI_PANEL::PopupRating)) : nullptr;
+    if (!popup) {
+        Log::Warning("PopupRating: the panel manager has no rating popup");
+        return nullptr;
+    }
+    instance = popup;
+    popup->OnAppear(0.0f);
+    return popup;
+}
+
+void PopupRating::OnAppear(float dismissTimer) {
+    UIPopupPanel::OnAppear(dismissTimer);
+    if (run->shownBefore) return;
+    run->shownBefore = true;
+    Ref<PopupRating> self = this;
+    if (::Transform* container = starContainer.Get()) {
+        for (::Transform* child : container->Children()) {
+            StarItem item;
+            item.StarButton = child->GetGameObject()->GetComponent<Button>();
+            if (child->Children().size() > 1)
+                item.StarImageForeground = child->Children()[1]->GetGameObject();
+            const int index = static_cast<int>(run->starItems.size());
+            if (Button* star = item.StarButton.Get())
+                item.Listener = star->OnClick.AddListener([self, index] {
+                    if (PopupRating* popup = self.Get()) popup->SelectStar(index);
+                });
+            run->starItems.push_back(item);
+        }
+    }
+    for (const Ref<Button>& close : closeButtons)
+        if (Button* button = close.Get())
+            run->closeListeners.push_back(button->OnClick.AddListener([self] {
+                if (PopupRating* popup = self.Get()) {
+                    SoundPlayer::Instance().Shot(TYPE_SOUND::BUTTON);
+                    popup->Close();
+                }
+            }));
+    if (Button* rate = rateButton.Get())
+        run->rateListener = rate->OnClick.AddListener([self] {
+            if (PopupRating* popup = self.Get()) popup->Rate();
+        });
+    SelectStar(StarCount() - 1);
+    if (GameObject* layer = rateLayer.Get()) layer->SetActive(true);
+    if (GameObject* layer = thanksLayer.Get()) layer->SetActive(false);
+}
+
+void PopupRating::SelectStar(int index) {
+    if (index < 0 || index >= StarCount()) return;
+    for (int j = 0; j < StarCount(); ++j)
+        if (GameObject* lit = run->starItems[static_cast<size_t>(j)].StarImageForeground.Get())
+            lit->SetActive(j <= index);
+    ratingValue = index;
+}
+
+bool PopupRating::IsStarLit(int index) const {
+    if (index < 0 || index >= StarCount()) return false;
+    const GameObject* lit = run->starItems[static_cast<size_t>(index)].StarImageForeground.Get();
+    return lit && lit->ActiveSelf();
+}
+
+Button* PopupRating::StarButton(int index) const {
+    if (index < 0 || index >= StarCount()) return nullptr;
+    return run->starItems[static_cast<size_t>(index)].StarButton.Get();
+}
+
+bool PopupRating::IsThanking() const {
+    const GameObject* layer = thanksLayer.Get();
+    return layer && layer->ActiveSelf();
+}
+
+void PopupRating::Rate() {
+    SoundPlayer::Instance().Shot(TYPE_SOUND::BUTTON);
+    if (ratingValue == TopRating && !storePageUrl.empty()) Platform::OpenUrl(storePageUrl);
+    if (GameObject* layer = rateLayer.Get()) layer->SetActive(false);
+    if (GameObject* layer = thanksLayer.Get()) layer->SetActive(true);
+}
+
+void PopupRating::OnDisappear() {
+    UIPopupPanel::OnDisappear();
+    if (instance.Get() == this) instance = nullptr;
+    for (StarItem& item : run->starItems)
+        if (Button* star = item.StarButton.Get()) star->OnClick.RemoveListener(item.Listener);
+    for (StarItem& item : run->starItems) item.Listener = 0;
+    // The stars are wired again on the next showing.
+    run->starItems.clear();
+    for (size_t i = 0; i < run->closeListeners.size() && i < closeButtons.size(); ++i)
+        if (Button* button = closeButtons[i].Get())
+            button->OnClick.RemoveListener(run->closeListeners[i]);
+    run->closeListeners.clear();
+    if (Button* rate = rateButton.Get()) rate->OnClick.RemoveListener(run->rateListener);
+    run->rateListener = 0;
+    run->shownBefore = false;
+}
+
+void PopupRating::OnDestroy() {
+    UIPopupPanel::OnDestroy();
+    if (instance.Get() == this) instance = nullptr;
+}
