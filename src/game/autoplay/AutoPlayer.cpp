@@ -39,7 +39,35 @@ glm::vec3 AutoPlayer::KeeperPosition() const {
     return player ? player->GetTransform()->Position() : glm::vec3(0.0f);
 }
 
+bool AutoPlayer::AnswerPopup(double now, InputState& state) {
+    if (tapHeld) {
+        // The finger comes up where it went down, a frame later: a tap.
+        tapHeld = false;
+        state.HasPointer = true;
+        state.PointerPosition = tapPoint;
+        state.PointerReleased = true;
+        popupSeenAt = -1.0;
+        return true;
+    }
+    const std::optional<glm::vec2> close = ZooSight::SpotPopupClose();
+    if (!close) {
+        popupSeenAt = -1.0;
+        return false;
+    }
+    if (popupSeenAt < 0.0) popupSeenAt = now;
+    if (now - popupSeenAt >= PopupReadSeconds) {
+        tapHeld = true;
+        tapPoint = *close;
+        state.HasPointer = true;
+        state.PointerPosition = tapPoint;
+        state.PointerPressed = true;
+        state.PointerHeld = true;
+    }
+    return true;
+}
+
 void AutoPlayer::Sample(double gameTime, InputState& state) {
+    if (AnswerPopup(gameTime, state)) return;
     // A thief on its way out drops whatever else is under way.
     if (gameTime >= nextThiefGlance) {
         nextThiefGlance = gameTime + ThiefGlanceInterval;

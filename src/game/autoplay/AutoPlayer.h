@@ -29,6 +29,8 @@ public:
     static constexpr int DetoursBeforeGivingUp = 2;
     // How often the player glances for a running thief while it works another chore.
     static constexpr double ThiefGlanceInterval = 0.25;
+    // How long a popup is read before it is closed.
+    static constexpr double PopupReadSeconds = 1.0;
 
     explicit AutoPlayer(uint32_t seed);
 
@@ -41,6 +43,9 @@ public:
     int WalksGivenUp() const { return walksGivenUp; }
 
 private:
+    // A popup over the zoo is answered before anything else: read for a moment, then its close
+    // button tapped. True while one is being answered (the stick rests meanwhile).
+    bool AnswerPopup(double now, InputState& state);
     void Decide(double now);
     void NextStep(double now);
     void GiveUp(double now);
@@ -56,6 +61,10 @@ private:
     Ref<PlayerController> keeper;
     double nextLook = 0.0;
     double nextThiefGlance = 0.0;
+    // The popup being answered: when it was first seen, and a tap held down since.
+    double popupSeenAt = -1.0;
+    bool tapHeld = false;
+    glm::vec2 tapPoint{0.0f};
     std::map<std::string, int> started;
     int walksGivenUp = 0;
 

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/items/Item.h"
 #include "game/items/ItemContainer.h"
 #include "game/items/PickupableItem.h"
@@ -21,6 +23,8 @@
 #include "game/sites/TrashBinSite.h"
 #include "game/staff/TemporaryHireStaffRegion.h"
 #include "game/tutorial/GuideManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/UIPanel.h"
 #include "game/world/GameplayInterfaces.h"
 #include "game/zoo/ZooSite.h"
 
@@ -168,4 +172,24 @@ ZooSight ZooSight::Look(const World& world) {
     LookAtLooseItems(sites, sight);
     sight.RunningThief = SpotRunningThief(world);
     return sight;
+}
+
+std::optional<glm::vec2> ZooSight::SpotPopupClose() {
+    const GUIManager* gui = GUIManager::DirectInstance();
+    const UIPanel* popup = gui ? gui->GetTopPopup() : nullptr;
+    if (!popup || !popup->GetGameObject()->ActiveInHierarchy()) return std::nullopt;
+    std::vector<Transform*> open{popup->GetTransform()};
+    while (!open.empty()) {
+        Transform* node = open.back();
+        open.pop_back();
+        GameObject* object = node->GetGameObject();
+        if (!object->ActiveSelf()) continue;
+        if (object->Name() == "Close")
+            if (const Button* button = object->GetComponent<Button>();
+                button && button->Interactable)
+                if (const RectTransform* rect = object->GetComponent<RectTransform>())
+                    return rect->ScreenRect().Center();
+        for (Transform* child : node->Children()) open.push_back(child);
+    }
+    return std::nullopt;
 }
