@@ -39,7 +39,11 @@ Options:
                       with a fixed frame time of 1/60 s; needs --seconds
   --seconds S         seconds of game time to run, then quit the normal way (saving)
   --seed N            seed of the random generator (default 1)
-  --input-script FILE feed the joystick from lines "time_seconds horizontal vertical"
+  --input-script FILE play input from lines in game time: the joystick from
+                      "time_seconds horizontal vertical", taps from
+                      "time_seconds tap x y" and drags from
+                      "time_seconds drag from_x from_y to_x to_y seconds", points being
+                      fractions of the screen from its top-left corner (0 to 1)
   --autoplay          let a built-in player drive the joystick from what is on screen:
                       it follows the guide arrow, then keeps the zoo running and buys
                       the cheapest offer it can afford (the same --seed, the same game)

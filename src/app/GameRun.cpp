@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIScreen.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/Database.h"
@@ -33,7 +34,6 @@ void OnStopSignal(int) { stopRequested = 1; }
 struct Desktop {
     std::unique_ptr<RenderSystem> render;
     std::unique_ptr<DesktopInput> input;
-    UIEventSystem interfaceEvents;
     std::unique_ptr<WindowGraphics> graphics;
     std::unique_ptr<SdlAudioBackend> audio;
 };
@@ -47,14 +47,6 @@ bool OpenDesktop(Application& app, const CommandLine& command, const std::filesy
     desktop.render = RenderSystem::Create(app, window);
     if (!desktop.render) return false;
     desktop.input = std::make_unique<DesktopInput>(*desktop.render);
-    // Presses reach the interface's widgets once the input has been sampled for the frame.
-    app.AddHook(
-        FrameStage::PlatformEvents,
-        [&desktop] {
-            desktop.interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(),
-                                            Input::PointerUp(), Input::PointerPosition());
-        },
-        50);
     std::string iconError;
     if (!desktop.render->Interface().LoadIconTable((content / "config" / "icons.json").string(),
                                                    iconError))
@@ -83,6 +75,22 @@ void InstallStopSignals() {
 }
 
 bool StopRequested() { return stopRequested != 0; }
+
+void ConnectInterfaceEvents(Application& app, UIEventSystem& events) {
+    // After the input's own sampling in the same step, whichever was hooked first.
+    app.AddHook(
+        FrameStage::PlatformEvents,
+        [&events] {
+            events.Process(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
+                           Input::PointerPosition());
+        },
+        50);
+}
+
+void ConnectScriptedPointer(ScriptedInputSource& script) {
+    script.SetScreen([] { return UIScreen::Size(); });
+    script.SetPressFilter(&DesktopInput::PressBelongsElsewhere);
+}
 
 int RunGame(const CommandLine& command) {
     const std::string dataDir =
@@ -116,8 +124,11 @@ int RunGame(const CommandLine& command) {
             std::fprintf(stderr, "menagerie: %s\n", scriptError.c_str());
             return 2;
         }
+        ConnectScriptedPointer(*script);
         Input::AddSource(std::move(script));
     }
+    UIEventSystem interfaceEvents;
+    ConnectInterfaceEvents(app, interfaceEvents);
 
     // A window unless asked to run headless; the game itself is the same either way.
     Desktop desktop;

@@ -36,10 +36,7 @@ DesktopInput::DesktopInput(RenderSystem& renderSystem) : render(renderSystem) {
         const Window& window = render.GetWindow();
         pointer->SetScreen({window.Width(), window.Height()},
                            {window.DrawableWidth(), window.DrawableHeight()});
-        // Presses on the interface are the interface's; with the joystick off nothing starts it.
-        pointer->SetPressFilter([](glm::vec2 point) {
-            return JoystickHidden() || UIHitTest::HasElementAtPosition(point);
-        });
+        pointer->SetPressFilter(&DesktopInput::PressBelongsElsewhere);
     }
     listener = render.AddEventListener([this](const WindowEvent& event) { OnWindowEvent(event); });
     overlay =
@@ -53,6 +50,11 @@ DesktopInput::~DesktopInput() {
     Input::RemoveSource(keyboard);
     Input::RemoveSource(gamepad);
     Input::RemoveSource(pointer);
+}
+
+bool DesktopInput::PressBelongsElsewhere(glm::vec2 screenPoint) {
+    // Presses on the interface are the interface's; with the joystick off nothing starts it.
+    return JoystickHidden() || UIHitTest::HasElementAtPosition(screenPoint);
 }
 
 PointerJoystickSource::View DesktopInput::Joystick() const {

@@ -30,6 +30,10 @@ public:
 
     void OnWindowEvent(const WindowEvent& event);
 
+    // True when a press at this screen point is not the joystick's: it lands on the interface,
+    // or the game has the joystick switched off. A scripted pointer follows the same rule.
+    static bool PressBelongsElsewhere(glm::vec2 screenPoint);
+
 private:
     void OnKey(const SDL_Event& e);
 

@@ -44,3 +44,22 @@ glm::vec2 ScrollView::NormalizedPosition() const {
     const glm::vec2 max = MaxOffset();
     return {max.x > 0.0f ? offset.x / max.x : 0.0f, max.y > 0.0f ? offset.y / max.y : 0.0f};
 }
+
+void ScrollView::OnPointerDown(glm::vec2 screenPoint) {
+    Selectable::OnPointerDown(screenPoint);
+    pressPoint = screenPoint;
+    offsetAtPress = offset;
+}
+
+void ScrollView::OnPointerDrag(glm::vec2 screenPoint) {
+    const RectTransform* viewport = GetComponent<RectTransform>();
+    if (!IsPressed() || !IsInteractable() || !viewport) return;
+    // The pointer moves in screen pixels, the content in canvas units.
+    const glm::vec2 canvasSize = viewport->CanvasRect().Size();
+    const glm::vec2 screenSize = viewport->ScreenRect().Size();
+    if (!(canvasSize.x > 0.0f && canvasSize.y > 0.0f && screenSize.x > 0.0f && screenSize.y > 0.0f))
+        return;
+    const glm::vec2 moved = (screenPoint - pressPoint) * canvasSize / screenSize;
+    // The content follows the pointer: dragged right it shows what lies further left.
+    SetContentOffset(offsetAtPress + glm::vec2(-moved.x, moved.y));
+}

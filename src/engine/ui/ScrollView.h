@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Selectable.h"
 
 class RectTransform;
 
@@ -11,7 +11,9 @@ class RectTransform;
 // a larger Content rectangle. The content offset is how far the content has scrolled: x to the
 // right, y downwards, each clamped to [0, content size - viewport size] on the axes that scroll.
 // Setting it moves the content's anchored position to (-x, y) from where it was authored.
-class ScrollView final : public Component {
+//
+// A press on the view that no widget inside it takes drags the content with the pointer.
+class ScrollView final : public Selectable {
 public:
     Ref<RectTransform> Content;
     bool Horizontal = false;
@@ -26,6 +28,8 @@ public:
     glm::vec2 NormalizedPosition() const;
 
     void Awake() override;
+    void OnPointerDown(glm::vec2 screenPoint) override;
+    void OnPointerDrag(glm::vec2 screenPoint) override;
 
     template <class A>
     void Describe(A& a) {
@@ -38,4 +42,6 @@ private:
     glm::vec2 offset{0.0f};
     glm::vec2 contentOrigin{0.0f};
     bool originKnown = false;
+    glm::vec2 pressPoint{0.0f};
+    glm::vec2 offsetAtPress{0.0f};
 };

@@ -190,6 +190,40 @@ TEST_F(Widgets, AScrollViewClampsItsOffsetToTheContentThatOverhangs) {
     EXPECT_EQ(view->ContentOffset(), glm::vec2(0, 0));
 }
 
+// The content follows the pointer in canvas units, on the axes that scroll; a button inside keeps
+// its own presses.
+TEST_F(Widgets, ADragOnAScrollViewMovesItsContentWithThePointer) {
+    canvas->ReferenceResolution = {500.0f, 1000.0f};  // two screen pixels to a canvas unit
+    RectTransform* viewport = Box(canvas->GetTransform(), {0, 0}, {300, 400}, "viewport");
+    viewport->GetGameObject()->AddComponent<Image>();
+    auto* view = viewport->GetGameObject()->AddComponent<ScrollView>();
+    view->Horizontal = true;
+    RectTransform* content = Box(viewport->GetTransform(), {0, -600}, {500, 1000}, "content");
+    content->GetGameObject()->AddComponent<Image>();
+    view->Content = content;
+    view->SetContentOffset({150, 0});
+
+    EXPECT_TRUE(events.PointerDown({200, 600}));
+    EXPECT_EQ(events.Pressed(), view);
+    events.PointerDrag({260, 700});  // right and up
+    EXPECT_EQ(view->ContentOffset(), glm::vec2(120, 50));
+    events.PointerDrag({600, 3000});  // far beyond: clamped
+    EXPECT_EQ(view->ContentOffset(), glm::vec2(0, 600));
+    events.PointerUp({600, 3000});
+    events.PointerDrag({200, 600});  // no longer pressed
+    EXPECT_EQ(view->ContentOffset(), glm::vec2(0, 600));
+
+    auto* button = ImageBox(content->GetTransform(), {0, 100}, {100, 100}, "row")
+                       ->GetGameObject()
+                       ->AddComponent<Button>();
+    const glm::vec2 onButton = button->GetComponent<RectTransform>()->ScreenRect().Center();
+    events.PointerDown(onButton);
+    EXPECT_EQ(events.Pressed(), button);
+    events.PointerDrag(onButton + glm::vec2(0, -100));
+    EXPECT_EQ(view->ContentOffset(), glm::vec2(0, 600));
+    events.PointerUp(onButton);
+}
+
 TEST_F(Widgets, CanvasGroupAlphaMultipliesDownAndClampsAsAFadeTarget) {
     auto* outer = canvas->GetGameObject()->AddComponent<CanvasGroup>();
     Image* image = ImageBox(canvas->GetTransform(), {0, 0}, {10, 10});
