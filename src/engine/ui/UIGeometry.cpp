@@ -134,7 +134,7 @@ void UIGeometry::AddImage(const UIDrawItem& item, const Image& image, const Plac
     const float alpha = image.EffectiveAlpha();
     if (alpha <= 0.0f) return;
     const uint32_t color = PackColor(image.GetColor(), alpha);
-    const UISprite& sprite = resources.Sprite(image.Sprite());
+    const SpritePicture& sprite = resources.Sprite(image.Sprite());
     const RgbaImage& tex = sprite.Pixels;
     const glm::vec2 size{float(tex.Width), float(tex.Height)};
     const UIRect& full = place.Rect;

@@ -16,9 +16,9 @@ constexpr int SamplesPerSide = 4;
 
 // A white picture whose alpha is the share of the pixel `inside` covers, sampled 4 × 4 per
 // pixel; `inside` takes coordinates in 0..1 from the top-left.
-std::unique_ptr<UISprite> Rasterise(int width, int height, int border,
-                                    const std::function<float(float, float)>& inside) {
-    auto sprite = std::make_unique<UISprite>();
+std::unique_ptr<SpritePicture> Rasterise(int width, int height, int border,
+                                         const std::function<float(float, float)>& inside) {
+    auto sprite = std::make_unique<SpritePicture>();
     sprite->Border = border;
     RgbaImage& img = sprite->Pixels;
     img.Resize(width, height);
@@ -61,7 +61,7 @@ bool InPolygon(const std::array<float, 2>* points, size_t count, float x, float 
 
 namespace UISprites {
 
-std::unique_ptr<UISprite> Make(std::string_view name) {
+std::unique_ptr<SpritePicture> Make(std::string_view name) {
     if (name == "Circle")
         return Rasterise(128, 128, 0, [](float u, float v) {
             const float x = u - 0.5f, y = v - 0.5f;
@@ -110,26 +110,42 @@ std::unique_ptr<UISprite> Make(std::string_view name) {
     return nullptr;
 }
 
+bool NativeSize(std::string_view name, glm::ivec2& size) {
+    if (name.empty()) return false;
+    for (std::string_view small : {"RoundedRect", "RoundedFrame"})
+        if (name == small) {
+            size = glm::ivec2(64);
+            return true;
+        }
+    for (std::string_view large : {"Circle", "Ring", "Star", "Triangle", "Glow"})
+        if (name == large) {
+            size = glm::ivec2(128);
+            return true;
+        }
+    size = glm::ivec2(IconSize);
+    return true;
+}
+
 }  // namespace UISprites
 
-UIResources::UIResources() : white(std::make_unique<UISprite>()) {
+UIResources::UIResources() : white(std::make_unique<SpritePicture>()) {
     white->Pixels.Resize(4, 4);
     std::fill(white->Pixels.Pixels.begin(), white->Pixels.Pixels.end(), uint8_t(255));
 }
 
 UIResources::~UIResources() = default;
 
-const UISprite& UIResources::Fallback(std::string_view name, const char* why) {
+const SpritePicture& UIResources::Fallback(std::string_view name, const char* why) {
     // Remembered as missing, so the warning comes once.
     Log::Warning("UI: sprite '" + std::string(name) + "' " + why + "; drawn as a plain block");
     sprites.emplace(std::string(name), nullptr);
     return *white;
 }
 
-const UISprite& UIResources::Sprite(std::string_view name) {
+const SpritePicture& UIResources::Sprite(std::string_view name) {
     if (name.empty()) return *white;
     if (auto it = sprites.find(name); it != sprites.end()) return it->second ? *it->second : *white;
-    std::unique_ptr<UISprite> made;
+    std::unique_ptr<SpritePicture> made;
     if (auto icon = icons.find(name); icon != icons.end()) {
         made = MakeIcon(icon->second);
     } else if (name.starts_with("emoji:")) {
@@ -139,12 +155,12 @@ const UISprite& UIResources::Sprite(std::string_view name) {
         if (!made) return Fallback(name, "is neither a shape nor in the icon table");
     }
     if (!made) return Fallback(name, "could not be drawn");
-    const UISprite& result = *made;
+    const SpritePicture& result = *made;
     sprites.emplace(std::string(name), std::move(made));
     return result;
 }
 
-std::unique_ptr<UISprite> UIResources::MakeIcon(std::string_view emoji) {
+std::unique_ptr<SpritePicture> UIResources::MakeIcon(std::string_view emoji) {
     if (!iconFont && !iconFontFailed) {
         iconFont = std::make_unique<IconFont>();
         if (!iconFont->Open()) {
@@ -153,9 +169,9 @@ std::unique_ptr<UISprite> UIResources::MakeIcon(std::string_view emoji) {
         }
     }
     if (!iconFont) return nullptr;
-    RgbaImage picture = iconFont->RenderIcon(emoji, 96);
+    RgbaImage picture = iconFont->RenderIcon(emoji, UISprites::IconSize);
     if (picture.Empty()) return nullptr;
-    auto sprite = std::make_unique<UISprite>();
+    auto sprite = std::make_unique<SpritePicture>();
     // Centred in a square so icons of any shape keep their proportions in a square image.
     const int side = std::max(picture.Width, picture.Height);
     sprite->Pixels.Resize(side, side);

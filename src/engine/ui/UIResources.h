@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@
 // A picture an image draws: its pixels, the version the renderer compares to know when to
 // upload them again, and for stretchable frames the width of the border kept unscaled (nine
 // slices: corners keep their size, edges stretch one way, the middle both).
-struct UISprite {
+struct SpritePicture {
     RgbaImage Pixels;
     uint32_t Version = 1;
     int Border = 0;
@@ -39,8 +40,8 @@ public:
     UIResources(const UIResources&) = delete;
     UIResources& operator=(const UIResources&) = delete;
 
-    const UISprite& Sprite(std::string_view name);
-    const UISprite& White() const { return *white; }
+    const SpritePicture& Sprite(std::string_view name);
+    const SpritePicture& White() const { return *white; }
 
     // Icon names and their emoji, from a JSON object {"Money": "💵", ...}. False (with the
     // reason in `error`) when the file cannot be read or is not such an object; the table is then
@@ -54,8 +55,8 @@ public:
     GlyphAtlas* Font(std::string_view name, int pixelSize);
 
 private:
-    const UISprite& Fallback(std::string_view name, const char* why);
-    std::unique_ptr<UISprite> MakeIcon(std::string_view emoji);
+    const SpritePicture& Fallback(std::string_view name, const char* why);
+    std::unique_ptr<SpritePicture> MakeIcon(std::string_view emoji);
 
     struct NameHash {
         using is_transparent = void;
@@ -64,9 +65,9 @@ private:
     template <class V>
     using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
-    std::unique_ptr<UISprite> white;
+    std::unique_ptr<SpritePicture> white;
     // Null entries remember names that fell back to the plain block.
-    NameMap<std::unique_ptr<UISprite>> sprites;
+    NameMap<std::unique_ptr<SpritePicture>> sprites;
     NameMap<std::string> icons;
     // Looked up every frame for every label, so by name view and size without making a string.
     struct FontKey {
@@ -93,6 +94,12 @@ private:
 
 // The procedural sprite pictures, for the library and for tests.
 namespace UISprites {
+// Icons are drawn scaled to fit a square of this many pixels.
+inline constexpr int IconSize = 96;
 // Null when `name` is not a procedural shape.
-std::unique_ptr<UISprite> Make(std::string_view name);
+std::unique_ptr<SpritePicture> Make(std::string_view name);
+// The pixel size a sprite is drawn at, known from its name alone, so that an image can be sized
+// to its picture without the pictures at hand (headless): a shape's own size, and IconSize square
+// for any other name, which can only be an icon. False for the plain block, which has no size.
+bool NativeSize(std::string_view name, glm::ivec2& size);
 }  // namespace UISprites

@@ -1,4 +1,4 @@
 #pragma once
 
-// Makes the panel manager and the game's screens nameable in templates and scenes.
+// Makes the panel manager, the game's screens and its widgets nameable in templates and scenes.
 void RegisterGameUIComponents();

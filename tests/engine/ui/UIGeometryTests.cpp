@@ -273,6 +273,23 @@ TEST(UIResources, ProceduralSpritesAreWhiteShapesWithSoftEdges) {
     EXPECT_TRUE(soft);
 }
 
+// What an image sized to its picture takes, known without drawing it.
+TEST(UIResources, NativeSizesAreTheSizesThePicturesAreDrawnAt) {
+    UIResources resources;
+    for (const char* shape :
+         {"Circle", "Ring", "RoundedRect", "RoundedFrame", "Star", "Triangle", "Glow"}) {
+        glm::ivec2 size(0);
+        ASSERT_TRUE(UISprites::NativeSize(shape, size)) << shape;
+        const RgbaImage& picture = resources.Sprite(shape).Pixels;
+        EXPECT_EQ(size, glm::ivec2(picture.Width, picture.Height)) << shape;
+    }
+    glm::ivec2 size(7);
+    EXPECT_FALSE(UISprites::NativeSize("", size));
+    EXPECT_EQ(size, glm::ivec2(7));
+    ASSERT_TRUE(UISprites::NativeSize("icons/item_money", size));
+    EXPECT_EQ(size, glm::ivec2(UISprites::IconSize));
+}
+
 TEST(UIResources, UnknownSpritesAndFontsFallBackWithOneWarningEach) {
     UIResources resources;
     Log::Capture log;
@@ -319,7 +336,7 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
 
     if (IconFont::DefaultFontPath().empty())
         GTEST_SKIP() << "the colour emoji font is not installed";
-    const UISprite& money = resources.Sprite("icons/item_money");
+    const SpritePicture& money = resources.Sprite("icons/item_money");
     ASSERT_NE(&money, &resources.White());
     // A colour picture: some opaque pixel that is not grey.
     bool coloured = false;
@@ -330,7 +347,8 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
                                       std::abs(int(p[1]) - int(p[2])) > 30);
         }
     EXPECT_TRUE(coloured);
-    EXPECT_EQ(money.Pixels.Width, money.Pixels.Height);
+    EXPECT_EQ(money.Pixels.Width, UISprites::IconSize);
+    EXPECT_EQ(money.Pixels.Height, UISprites::IconSize);
 }
 
 }  // namespace
