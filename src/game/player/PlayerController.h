@@ -140,10 +140,17 @@ public:
 
 private:
     // What a copy of the character does not share: streams, subscriptions and running loops.
+    // Ordered by creation, not by address, so that walking them (leaving every region when a
+    // thief appears) goes the same way in every run.
+    struct ByCreation {
+        bool operator()(const Object* a, const Object* b) const {
+            return a->InstanceId() < b->InstanceId();
+        }
+    };
     struct RuntimeState {
-        std::map<const InteractRegion*, std::unique_ptr<Rx::CompositeDisposable>>
+        std::map<const InteractRegion*, std::unique_ptr<Rx::CompositeDisposable>, ByCreation>
             InteractEventSubscriptions;
-        std::map<const ::ItemContainer*, RoutineHandle> ExchangingItemContainerLookup;
+        std::map<const ::ItemContainer*, RoutineHandle, ByCreation> ExchangingItemContainerLookup;
         Rx::Disposable StateSubscription;
         Rx::Disposable HandStateSubscription;
         Rx::Subject<Rx::Unit> TransitionToMoveFromIdle;

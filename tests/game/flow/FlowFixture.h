@@ -25,7 +25,11 @@ public:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        path = std::filesystem::temp_directory_path() / ("menagerie-flow-" + name);
+        // One folder per directory made, so that a test's second game does not start from its
+        // first one's files.
+        static int made = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("menagerie-flow-" + name + "-" + std::to_string(++made));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
