@@ -127,8 +127,6 @@ int RunGame(const CommandLine& command) {
         ConnectScriptedPointer(*script);
         Input::AddSource(std::move(script));
     }
-    UIEventSystem interfaceEvents;
-    ConnectInterfaceEvents(app, interfaceEvents);
 
     // A window unless asked to run headless; the game itself is the same either way.
     Desktop desktop;
@@ -146,6 +144,11 @@ int RunGame(const CommandLine& command) {
             "menagerie: cannot open a window (see above); run with --headless --seconds S\n");
         return 3;
     }
+    // A headless run lays its interface out, and takes scripted and autoplayed taps, on a screen
+    // the size of the window it would have had.
+    if (command.headless)
+        UIScreen::SetSize(
+            {static_cast<float>(command.windowWidth), static_cast<float>(command.windowHeight)});
     if (command.zone) GameManager::OverrideStartZone(static_cast<GameplayScene>(*command.zone));
     GameHost host({content, dataDir, "splash"});
     if (std::string startError; !host.Start(startError)) {

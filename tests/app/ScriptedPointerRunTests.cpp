@@ -142,8 +142,6 @@ TEST_F(ScriptedPointerRun, APressAndReleaseInOneFrameStillClick) {
 TEST(ScriptedPointerZone, ADragThatStartsOnTheInterfaceNeverMovesTheKeeper) {
     FlowFixture::TempDir dir;
     Application app;
-    UIEventSystem events;
-    ConnectInterfaceEvents(app, events);
     GameHost host({std::filesystem::path(SourceDir()) / "data", dir.path, "splash"});
     std::string error;
     ASSERT_TRUE(host.Start(error)) << error;

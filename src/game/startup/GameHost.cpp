@@ -10,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Application.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "engine/tween/TweenManager.h"
@@ -129,6 +130,14 @@ bool GameHost::Start(std::string& error) {
     }
     SoundPlayer::Instance().Configure(config->Audio);
 
+    interfaceHook = Application::Current()->AddHook(
+        FrameStage::PlatformEvents,
+        [this] {
+            interfaceEvents.Process(Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
+                                    Input::PointerPosition());
+        },
+        50);
+
     RegisterGameComponents();
     assets = std::make_unique<AssetDatabase>(options.ContentDirectory.string());
     RegisterGameRecords(*assets);
@@ -140,6 +149,8 @@ bool GameHost::Shutdown() {
     if (!started) return true;
     started = false;
     if (Application* app = Application::Current()) {
+        if (interfaceHook) app->RemoveHook(interfaceHook);
+        interfaceHook = 0;
         // The components' last saves need the store and the services installed below.
         app->Tweens().KillAll(false);
         app->GetWorld().Clear();

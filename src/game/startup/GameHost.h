@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
+#include "engine/runtime/Application.h"
+#include "engine/ui/UIEventSystem.h"
 
 class AssetDatabase;
 
@@ -57,6 +59,10 @@ private:
     bool LockDataDirectory(std::string& error);
 
     Options options;
+    // Presses reach the interface's widgets once the input has been sampled for the frame, in
+    // the window and headless alike.
+    UIEventSystem interfaceEvents;
+    Application::HookId interfaceHook = 0;
     std::unique_ptr<SqliteKeyValueStore> store;
     std::unique_ptr<AssetDatabase> assets;
     std::unique_ptr<FileAnalytics> analytics;
