@@ -6,6 +6,7 @@
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
 #include "game/ui/PopupRating.h"
+#include "game/ui/PopupSetting.h"
 #include "game/ui/UIEffectBubbling.h"
 #include "game/ui/UIItem.h"
 #include "game/ui/UILabel.h"
@@ -18,8 +19,8 @@
 #include "game/ui/UITypeWriter.h"
 
 void RegisterGameUIComponents() {
-    ComponentRegistry::Register<GUIManager, PlayScreen, PopupRating, NotificationIcon, UILabel,
-                                OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
-                                UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer,
-                                UISprite, UIItem>();
+    ComponentRegistry::Register<GUIManager, PlayScreen, PopupRating, PopupSetting, NotificationIcon,
+                                UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar,
+                                UILoading, UITypeWriter, UIToggle, UIToggleGroup, UITweener,
+                                UITweenPlayer, UISprite, UIItem>();
 }
