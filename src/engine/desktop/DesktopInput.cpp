@@ -115,6 +115,10 @@ void DesktopInput::OnKey(const SDL_Event& e) {
         case SDL_SCANCODE_DOWN:
             set(D::Down);
             break;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            if (down && !e.key.repeat && keyboard) keyboard->PressBack();
+            break;
         case SDL_SCANCODE_F11:
             if (down && !e.key.repeat) {
                 Window& window = render.GetWindow();

@@ -17,6 +17,9 @@ struct InputState {
     // Presses and releases since the last sample, so a tap shorter than a frame is not lost.
     bool PointerPressed = false;
     bool PointerReleased = false;
+
+    // The back key (Escape, or a device's back button) went down since the last sample.
+    bool BackPressed = false;
 };
 
 // Something that feeds input: the keyboard, a gamepad, touch, a script. Sampled once per frame

@@ -60,6 +60,7 @@ void InputSystem::Sample(double gameTime) {
         if (std::abs(h) > std::abs(merged.Horizontal)) merged.Horizontal = h;
         if (std::abs(v) > std::abs(merged.Vertical)) merged.Vertical = v;
         merged.StickEngaged = merged.StickEngaged || state.StickEngaged;
+        merged.BackPressed = merged.BackPressed || state.BackPressed;
         if (!pointerTaken && state.HasPointer) {
             pointerTaken = true;
             merged.HasPointer = true;
@@ -111,6 +112,11 @@ bool Input::HasPointer() {
 glm::vec2 Input::PointerPosition() {
     InputSystem* input = InputSystem::Current();
     return input ? input->PointerPosition() : glm::vec2(0.0f);
+}
+
+bool Input::BackPressed() {
+    const InputSystem* input = InputSystem::Current();
+    return input && input->BackPressed();
 }
 
 bool Input::PointerDown() {

@@ -40,6 +40,8 @@ public:
     bool PointerDown() const { return pointerDown; }
     bool PointerHeld() const { return current.PointerHeld; }
     bool PointerUp() const { return pointerUp; }
+    // The back key went down this frame.
+    bool BackPressed() const { return current.BackPressed; }
 
     // Drops the stick as if the finger had slipped off: the axes read 0 until it is let go and
     // worked again.
@@ -72,6 +74,7 @@ public:
     static bool PointerDown();
     static bool PointerHeld();
     static bool PointerUp();
+    static bool BackPressed();
 
     static void ReleaseJoystick();
     static void SetJoystickVisible(bool visible);

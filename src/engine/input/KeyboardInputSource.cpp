@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void KeyboardInputSource::SetKey(Direction direction, bool isHeld) {
     held[static_cast<int>(direction)] = isHeld;
@@ -21,6 +22,7 @@ float Toward(float value, float target, float step) {
 void KeyboardInputSource::Sample(double gameTime, InputState& state) {
     const float dt = lastTime < 0.0 ? 0.0f : static_cast<float>(std::max(0.0, gameTime - lastTime));
     lastTime = gameTime;
+    state.BackPressed = std::exchange(backPressed, false);
     float targetX = (held[1] ? 1.0f : 0.0f) - (held[0] ? 1.0f : 0.0f);
     float targetY = (held[2] ? 1.0f : 0.0f) - (held[3] ? 1.0f : 0.0f);
     // Diagonals push as far as a stick can: onto the unit circle, not past it.

@@ -10,6 +10,8 @@ public:
     enum class Direction { Left, Right, Up, Down };
     void SetKey(Direction direction, bool held);
     void ReleaseAll();
+    // The back key went down; told at the next sample.
+    void PressBack() { backPressed = true; }
     void Sample(double gameTime, InputState& state) override;
 
     // Seconds from rest to a full push (and back).
@@ -20,4 +22,5 @@ private:
     float horizontal = 0.0f;
     float vertical = 0.0f;
     double lastTime = -1.0;
+    bool backPressed = false;
 };

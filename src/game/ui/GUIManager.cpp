@@ -56,6 +56,10 @@ void GUIManager::Init() {
     run->initialized = true;
 }
 
+void GUIManager::Update() {
+    if (Input::BackPressed()) DismissTopPopup();
+}
+
 void GUIManager::OnDestroy() {
     if (EventGlobalManager* events = EventGlobalManager::DirectInstance()) {
         events->OnStartLoadScene.RemoveListener(run->startLoadingListener);

@@ -78,6 +78,8 @@ public:
     // The screens asked for, in order (the play screen is still its own canvas).
     const std::vector<std::string>& ShownScreens() const { return run->shown; }
 
+    // The back key closes the topmost popup.
+    void Update() override;
     void OnDestroy() override;
 
     template <class A>

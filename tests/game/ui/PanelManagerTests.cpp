@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -248,6 +251,35 @@ TEST_F(PanelManager, APanelAskedToCloseItselfGoesAfterItsTime) {
     EXPECT_FALSE(popup->GetGameObject()->ActiveSelf());
     EXPECT_EQ(gui->GetTopPopup(), nullptr) << "dismissed";
     EXPECT_FALSE(popup->IsCloseScheduled());
+}
+
+// A back key pressed on one frame.
+class BackKey final : public IInputSource {
+public:
+    bool Pending = false;
+    void Sample(double, InputState& state) override {
+        state.BackPressed = std::exchange(Pending, false);
+    }
+};
+
+TEST_F(PanelManager, TheBackKeyClosesTheTopPopupOnly) {
+    auto* key = static_cast<BackKey*>(Input::AddSource(std::make_unique<BackKey>()));
+    ASSERT_NE(key, nullptr);
+    UIPanel* main = Show(UI_PANEL::MainScreen);
+    UIPanel* settings = Show(UI_PANEL::PopupSetting);
+    UIPanel* gift = Show(UI_PANEL::PopupGift);
+    key->Pending = true;
+    app.Frame();
+    EXPECT_FALSE(gift->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(gui->GetTopPopup(), settings);
+    app.Frame();
+    EXPECT_EQ(gui->GetTopPopup(), settings) << "once per press";
+    key->Pending = true;
+    app.Frame();
+    key->Pending = true;
+    app.Frame();
+    EXPECT_EQ(gui->GetTopPopup(), nullptr);
+    EXPECT_TRUE(main->GetGameObject()->ActiveSelf()) << "screens stay";
 }
 
 TEST_F(PanelManager, ClearingForgetsEveryPanel) {
