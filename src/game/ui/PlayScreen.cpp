@@ -8,6 +8,7 @@
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/PopupSetting.h"
 #include "game/world/GameplayInterfaces.h"
 
 PlayScreen::~PlayScreen() {
@@ -71,10 +72,16 @@ void PlayScreen::RegisterEvent() {
     eventSubscriptions->Add(data->MoneyObservable().Subscribe([this](int money) {
         if (Text* label = moneyLabel.Get()) MoneyUtils::FormatMoneyInto(*label, money, 2);
     }));
+    if (Button* settings = settingButton.Get())
+        *settingListener = settings->OnClick.AddListener([] { PopupSetting::Show(); });
 }
 
 // Cleared, not disposed: the screen registers again when it is shown again.
-void PlayScreen::UnregisterEvent() { eventSubscriptions->Clear(); }
+void PlayScreen::UnregisterEvent() {
+    eventSubscriptions->Clear();
+    if (Button* settings = settingButton.Get()) settings->OnClick.RemoveListener(*settingListener);
+    *settingListener = 0;
+}
 
 void PlayScreen::ShakeMoney() {
     RectTransform* frame = moneyContainerTransform.Get();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/NotificationIcon.h"
@@ -34,6 +35,7 @@ public:
     RectTransform* MoneyContainer() const { return moneyContainerTransform.Get(); }
     Text* MoneyLabel() const { return moneyLabel.Get(); }
     ::NotificationIcon* NotificationIcon() const { return notificationIcon.Get(); }
+    Button* SettingButton() const { return settingButton.Get(); }
     // Shakes the money frame; a shake already running starts again from the frame's rest place.
     void ShakeMoney();
 
@@ -47,6 +49,7 @@ public:
         a("moneyContainerTransform", moneyContainerTransform);
         a("moneyLabel", moneyLabel);
         a("notificationIcon", notificationIcon);
+        a("settingButton", settingButton);
     }
 
 protected:
@@ -60,6 +63,8 @@ private:
     Ref<RectTransform> moneyContainerTransform;
     Ref<Text> moneyLabel;
     Ref<::NotificationIcon> notificationIcon;
+    Ref<Button> settingButton;
+    PerInstance<UIEvent<>::ListenerId> settingListener;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
     PerInstance<Rx::CompositeDisposable> screenSubscriptions;
     glm::vec2 moneyRestPosition{0.0f};  // where the money frame stands, taken when the screen wakes

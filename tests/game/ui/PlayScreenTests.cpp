@@ -14,6 +14,7 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupSetting.h"
 #include "support/SourceDir.h"
 
 namespace {
@@ -91,6 +92,19 @@ TEST_F(PlayScreenTest, ClosedAndShownAgainItListensAgain) {
     EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
     data->AddMoney(2);
     EXPECT_EQ(screen->MoneyLabel()->GetText(), MoneyUtils::FormatMoney(data->Money, 2));
+}
+
+TEST_F(PlayScreenTest, TheSettingsButtonOpensTheSettingsPopupOverTheZoo) {
+    ASSERT_NE(screen->SettingButton(), nullptr);
+    screen->SettingButton()->Click();
+    PopupSetting* popup = PopupSetting::Instance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GUIManager::Instance()->GetTopPopup(), popup);
+    EXPECT_EQ(PlayScreen::Instance(), screen) << "the screen stays under the popup";
+    popup->Close();
+    screen->Close();
+    screen->SettingButton()->Click();
+    EXPECT_EQ(PopupSetting::Instance(), nullptr) << "a closed screen's button is let go";
 }
 
 TEST_F(PlayScreenTest, TheScreenGoesWithTheZoneAndStopsListening) {
