@@ -176,20 +176,12 @@ ZooSight ZooSight::Look(const World& world) {
 
 std::optional<glm::vec2> ZooSight::SpotPopupClose() {
     const GUIManager* gui = GUIManager::DirectInstance();
-    const UIPanel* popup = gui ? gui->GetTopPopup() : nullptr;
+    const auto* popup = gui ? dynamic_cast<const UIPopupPanel*>(gui->GetTopPopup()) : nullptr;
     if (!popup || !popup->GetGameObject()->ActiveInHierarchy()) return std::nullopt;
-    std::vector<Transform*> open{popup->GetTransform()};
-    while (!open.empty()) {
-        Transform* node = open.back();
-        open.pop_back();
-        GameObject* object = node->GetGameObject();
-        if (!object->ActiveSelf()) continue;
-        if (object->Name() == "Close")
-            if (const Button* button = object->GetComponent<Button>();
-                button && button->Interactable)
-                if (const RectTransform* rect = object->GetComponent<RectTransform>())
-                    return rect->ScreenRect().Center();
-        for (Transform* child : node->Children()) open.push_back(child);
+    for (size_t i = 0; const Button* button = popup->CloseButton(i); ++i) {
+        if (!button->Interactable || !button->GetGameObject()->ActiveInHierarchy()) continue;
+        if (const RectTransform* rect = button->GetComponent<RectTransform>())
+            return rect->ScreenRect().Center();
     }
     return std::nullopt;
 }

@@ -40,14 +40,6 @@ void PopupRating::OnAppear(float dismissTimer) {
             run->starItems.push_back(item);
         }
     }
-    for (const Ref<Button>& close : closeButtons)
-        if (Button* button = close.Get())
-            run->closeListeners.push_back(button->OnClick.AddListener([self] {
-                if (PopupRating* popup = self.Get()) {
-                    SoundPlayer::Instance().Shot(TYPE_SOUND::BUTTON);
-                    popup->Close();
-                }
-            }));
     if (Button* rate = rateButton.Get())
         run->rateListener = rate->OnClick.AddListener([self] {
             if (PopupRating* popup = self.Get()) popup->Rate();
@@ -96,10 +88,6 @@ void PopupRating::OnDisappear() {
     for (StarItem& item : run->starItems) item.Listener = 0;
     // The stars are wired again on the next showing.
     run->starItems.clear();
-    for (size_t i = 0; i < run->closeListeners.size() && i < closeButtons.size(); ++i)
-        if (Button* button = closeButtons[i].Get())
-            button->OnClick.RemoveListener(run->closeListeners[i]);
-    run->closeListeners.clear();
     if (Button* rate = rateButton.Get()) rate->OnClick.RemoveListener(run->rateListener);
     run->rateListener = 0;
     run->shownBefore = false;

@@ -42,7 +42,6 @@ public:
     template <class A>
     void Describe(A& a) {
         UIPopupPanel::Describe(a);
-        a("closeButtons", closeButtons);
         a("starContainer", starContainer);
         a("rateButton", rateButton);
         a("rateLayer", rateLayer);
@@ -57,7 +56,6 @@ private:
         UIEvent<>::ListenerId Listener = 0;
     };
 
-    std::vector<Ref<Button>> closeButtons;
     Ref<::Transform> starContainer;
     Ref<Button> rateButton;
     Ref<GameObject> rateLayer;
@@ -66,7 +64,6 @@ private:
 
     struct Runtime {
         std::vector<StarItem> starItems;
-        std::vector<UIEvent<>::ListenerId> closeListeners;
         UIEvent<>::ListenerId rateListener = 0;
         bool shownBefore = false;
     };

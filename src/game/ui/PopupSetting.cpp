@@ -32,10 +32,6 @@ PopupSetting* PopupSetting::Show() {
     return popup;
 }
 
-Button* PopupSetting::CloseButton(size_t index) const {
-    return index < closeButtons.size() ? closeButtons[index].Get() : nullptr;
-}
-
 void PopupSetting::OnAppear(float dismissTimer) {
     const bool wired = IsInited();
     UIPopupPanel::OnAppear(dismissTimer);
@@ -71,13 +67,6 @@ void PopupSetting::OnAppear(float dismissTimer) {
             SettingsChanged();
         });
     }
-    Ref<PopupSetting> self = this;
-    for (const Ref<Button>& close : closeButtons)
-        if (Button* button = close.Get())
-            run->closeListeners.push_back(button->OnClick.AddListener([self] {
-                SoundPlayer::Instance().Shot(TYPE_SOUND::BUTTON);
-                if (PopupSetting* popup = self.Get()) popup->Close();
-            }));
 }
 
 void PopupSetting::OnDisappear() {
@@ -92,10 +81,6 @@ void PopupSetting::Unwire() {
     if (Slider* sound = soundSlider.Get()) sound->OnValueChanged.RemoveListener(run->soundListener);
     if (OnOffToggleButton* haptic = hapticToggleButton.Get())
         haptic->StateUpdated.RemoveListener(run->hapticListener);
-    for (size_t i = 0; i < run->closeListeners.size() && i < closeButtons.size(); ++i)
-        if (Button* button = closeButtons[i].Get())
-            button->OnClick.RemoveListener(run->closeListeners[i]);
-    run->closeListeners.clear();
     run->musicListener = run->soundListener = run->hapticListener = 0;
 }
 

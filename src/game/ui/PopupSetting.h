@@ -22,7 +22,6 @@ public:
     Slider* MusicSlider() const { return musicSlider.Get(); }
     Slider* SoundSlider() const { return soundSlider.Get(); }
     OnOffToggleButton* HapticToggle() const { return hapticToggleButton.Get(); }
-    Button* CloseButton(size_t index = 0) const;
 
     void OnAppear(float dismissTimer = 0.0f) override;
     void OnDisappear() override;
@@ -31,7 +30,6 @@ public:
     template <class A>
     void Describe(A& a) {
         UIPopupPanel::Describe(a);
-        a("closeButtons", closeButtons);
         a("musicSlider", musicSlider);
         a("soundSlider", soundSlider);
         a("hapticToggleButton", hapticToggleButton);
@@ -40,13 +38,11 @@ public:
 private:
     void Unwire();
 
-    std::vector<Ref<Button>> closeButtons;
     Ref<Slider> musicSlider;
     Ref<Slider> soundSlider;
     Ref<OnOffToggleButton> hapticToggleButton;
 
     struct Runtime {
-        std::vector<UIEvent<>::ListenerId> closeListeners;
         UIEvent<float>::ListenerId musicListener = 0;
         UIEvent<float>::ListenerId soundListener = 0;
         UIEvent<bool>::ListenerId hapticListener = 0;

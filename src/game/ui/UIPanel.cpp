@@ -198,13 +198,40 @@ void UIPanel::GoBack() {
 }
 
 void UIPopupPanel::OnAppear(float dismissTimer) {
+    const bool wired = IsInited();
     UIPanel::OnAppear(dismissTimer);
+    if (!wired) {
+        Ref<UIPopupPanel> self = this;
+        for (const Ref<Button>& close : closeButtons)
+            if (Button* button = close.Get())
+                closeListeners->push_back(button->OnClick.AddListener([self] {
+                    SoundPlayer::Instance().Shot(TYPE_SOUND::BUTTON);
+                    if (UIPopupPanel* popup = self.Get()) popup->Close();
+                }));
+    }
     if (IGameplayManager* registry = IGameplayManager::Instance()) registry->SetPopupShowing(true);
 }
 
 void UIPopupPanel::OnDisappear() {
     UIPanel::OnDisappear();
+    UnwireCloseButtons();
     if (IGameplayManager* registry = IGameplayManager::Instance()) registry->SetPopupShowing(false);
+}
+
+void UIPopupPanel::OnDestroy() {
+    UIPanel::OnDestroy();
+    UnwireCloseButtons();
+}
+
+void UIPopupPanel::UnwireCloseButtons() {
+    std::vector<UIEvent<>::ListenerId>& listeners = *closeListeners;
+    for (size_t i = 0; i < listeners.size() && i < closeButtons.size(); ++i)
+        if (Button* button = closeButtons[i].Get()) button->OnClick.RemoveListener(listeners[i]);
+    listeners.clear();
+}
+
+Button* UIPopupPanel::CloseButton(size_t index) const {
+    return index < closeButtons.size() ? closeButtons[index].Get() : nullptr;
 }
 
 void UIPopupPanel::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -9,6 +10,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/config/ConfigEnums.h"
@@ -153,17 +155,22 @@ struct Json::EnumNames<UIPanel::ANIM_OUT> {
 };
 
 // A panel over the play screen: while one is open the zoo's popup flag is up (no thief comes,
-// the guide waits). It closes with its body's "Close" animation when it has one.
+// the guide waits). Its close buttons click and close it; it closes with its body's "Close"
+// animation when it has one.
 class UIPopupPanel : public UIPanel {
 public:
     void OnAppear(float dismissTimer = 0.0f) override;
     void OnDisappear() override;
+    void OnDestroy() override;
     void Close() override;
+
+    Button* CloseButton(size_t index = 0) const;
 
     template <class A>
     void Describe(A& a) {
         UIPanel::Describe(a);
         a("popupBody", popupBody);
+        a("closeButtons", closeButtons);
     }
 
 protected:
@@ -171,5 +178,9 @@ protected:
     UIPopupPanel(const UIPopupPanel&) = default;
 
 private:
+    void UnwireCloseButtons();
+
     Ref<GameObject> popupBody;
+    std::vector<Ref<Button>> closeButtons;
+    PerInstance<std::vector<UIEvent<>::ListenerId>> closeListeners;
 };

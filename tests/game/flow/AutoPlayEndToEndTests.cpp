@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Time.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/flow/ZoneRunFixture.h"
 #include "game/foundation/RunTally.h"
@@ -12,6 +13,8 @@
 #include "game/sites/TransformationSite.h"
 #include "game/thief/ThiefController.h"
 #include "game/tutorial/GuideManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/PopupSetting.h"
 #include "game/zoo/ZooSite.h"
 
 // The built-in player in the shipped carnivore zone, from a save after the tutorial: the lion
@@ -310,5 +313,29 @@ INSTANTIATE_TEST_SUITE_P(
                       // The straight line from the start crosses the lions' fence.
                       ArrowCase{"BehindTheLionEnclosure", "Lion Enclosure", {7.0f, 0.0f, -3.0f}}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A popup over the zoo is read, then closed with a tap on its close button as a player would,
+// through the same pointer the interface takes presses from; the zoo then goes on.
+TEST_F(AutoPlay, ClosesAPopupWithATapOnItsCloseButton) {
+    app.RunFor(1.0);
+    PopupSetting* popup = PopupSetting::Show();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->CloseButton(), nullptr);
+    const double opened = Time::Seconds();
+    int clicks = 0;
+    const auto listener = popup->CloseButton()->OnClick.AddListener([&] { ++clicks; });
+    app.RunFor(AutoPlayer::PopupReadSeconds - 0.2);
+    EXPECT_EQ(PopupSetting::Instance(), popup) << "read for a moment first";
+    for (int frame = 0; frame < 180 && PopupSetting::Instance(); ++frame) app.Frame();
+    ASSERT_EQ(PopupSetting::Instance(), nullptr);
+    EXPECT_EQ(clicks, 1) << "one tap on the button itself";
+    EXPECT_GE(Time::Seconds() - opened, AutoPlayer::PopupReadSeconds);
+    EXPECT_EQ(GUIManager::Instance()->GetTopPopup(), nullptr);
+    popup->CloseButton()->OnClick.RemoveListener(listener);
+}
 
 }  // namespace
