@@ -262,5 +262,30 @@ TEST_F(Cleaners, WanderBetweenIdlePointsWhileThereIsNoPoo) {
     EXPECT_GE(destinations.size(), 2u) << "a new idle point every 3 s, drawn among two";
 }
 
+// Four cleaners making for the one bin at once, each with poo in hand: they take turns at its
+// stop point and every hand ends empty.
+TEST_F(Rooms, CleanersCarryingPooToOneBinAllEmptyTheirHands) {
+    StaffSite* room = PlaceRoom(StaffType::CleanPoo, 4, {0, 0, -16});
+    ASSERT_NE(room, nullptr);
+    Walkable();
+    const std::vector<CleanPooStaffController*> cleaners = StaffOf<CleanPooStaffController>(room);
+    ASSERT_EQ(cleaners.size(), 4u);
+    Seconds(0.5f);
+    for (CleanPooStaffController* cleaner : cleaners) {
+        Item* poo = assets->Instantiate("items/Poo")->GetComponent<Item>();
+        ASSERT_TRUE(cleaner->ItemContainer()->AddItem(poo, ItemMoveOption::Instant()));
+        cleaner->Machine()->ChangeState(CleanPooStaffStateType::DiscardHand);
+    }
+    auto emptied = [&] {
+        int count = 0;
+        for (CleanPooStaffController* cleaner : cleaners)
+            count += cleaner->ItemContainer()->IsEmpty() ? 1 : 0;
+        return count;
+    };
+    for (int frame = 0; frame < 60 * 15 && emptied() < 4; ++frame) app.Frame();
+    EXPECT_EQ(emptied(), 4) << "some stayed circling the bin";
+    EXPECT_EQ(RunTally::Get("cleanTrips"), 4);
+}
+
 }  // namespace
 }  // namespace StaffTest
