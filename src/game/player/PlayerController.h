@@ -140,17 +140,10 @@ public:
 
 private:
     // What a copy of the character does not share: streams, subscriptions and running loops.
-    // Ordered by creation, not by address, so that walking them (leaving every region when a
-    // thief appears) goes the same way in every run.
-    struct ByCreation {
-        bool operator()(const Object* a, const Object* b) const {
-            return a->InstanceId() < b->InstanceId();
-        }
-    };
     struct RuntimeState {
-        std::map<const InteractRegion*, std::unique_ptr<Rx::CompositeDisposable>, ByCreation>
+        std::map<const InteractRegion*, std::unique_ptr<Rx::CompositeDisposable>>
             InteractEventSubscriptions;
-        std::map<const ::ItemContainer*, RoutineHandle, ByCreation> ExchangingItemContainerLookup;
+        std::map<const ::ItemContainer*, RoutineHandle> ExchangingItemContainerLookup;
         Rx::Disposable StateSubscription;
         Rx::Disposable HandStateSubscription;
         Rx::Subject<Rx::Unit> TransitionToMoveFromIdle;
