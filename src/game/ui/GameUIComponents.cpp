@@ -1,6 +1,7 @@
 #include "game/ui/GameUIComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/ui/AttentionDot.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/OnOffToggleButton.h"
@@ -19,8 +20,8 @@
 #include "game/ui/UITypeWriter.h"
 
 void RegisterGameUIComponents() {
-    ComponentRegistry::Register<GUIManager, PlayScreen, PopupRating, PopupSetting, NotificationIcon,
-                                UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar,
-                                UILoading, UITypeWriter, UIToggle, UIToggleGroup, UITweener,
-                                UITweenPlayer, UISprite, UIItem>();
+    ComponentRegistry::Register<GUIManager, PlayScreen, AttentionDot, PopupRating, PopupSetting,
+                                NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling,
+                                UIProgressBar, UILoading, UITypeWriter, UIToggle, UIToggleGroup,
+                                UITweener, UITweenPlayer, UISprite, UIItem>();
 }
