@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/AttentionDot.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
@@ -20,8 +21,8 @@
 #include "game/ui/UITypeWriter.h"
 
 void RegisterGameUIComponents() {
-    ComponentRegistry::Register<GUIManager, PlayScreen, AttentionDot, PopupRating, PopupSetting,
-                                NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling,
-                                UIProgressBar, UILoading, UITypeWriter, UIToggle, UIToggleGroup,
-                                UITweener, UITweenPlayer, UISprite, UIItem>();
+    ComponentRegistry::Register<
+        GUIManager, PlayScreen, AttentionDot, JoystickTutorialPanel, PopupRating, PopupSetting,
+        NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
+        UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer, UISprite, UIItem>();
 }

@@ -8,6 +8,7 @@
 #include "game/foundation/MoneyUtils.h"
 #include "game/persistence/GameplayData.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/PopupSetting.h"
 #include "game/world/GameplayInterfaces.h"
 
@@ -46,6 +47,27 @@ void PlayScreen::Initialize() {
     if (!data) return;
     screenSubscriptions->Add(
         data->InsufficientMoneyObservable().Subscribe([this](Rx::Unit) { ShakeMoney(); }));
+    if (!data->HandTutorialShowed) ShowJoystickTutorial(*data);
+}
+
+void PlayScreen::ShowJoystickTutorial(Faunel::Data::GameplayData& data) {
+    GameObject* prefab = joystickTutorialPanelPrefab.Get();
+    if (!prefab) return;
+    GameObject* hint = GameObject::Instantiate(
+        prefab, joystickTutorialPlaceholder ? joystickTutorialPlaceholder.Get() : GetTransform());
+    auto* panel = hint ? hint->GetComponent<JoystickTutorialPanel>() : nullptr;
+    if (!panel) {
+        Log::Warning("PlayScreen: the joystick hint template has no JoystickTutorialPanel");
+        if (hint) Object::Destroy(hint);
+        return;
+    }
+    Faunel::Data::GameplayData* target = &data;
+    IGameplayManager* registry = IGameplayManager::Instance();
+    panel->SetPanelDismissedAction([registry, target] {
+        // The zone's data lives as long as its registry.
+        if (IGameplayManager::Instance() == registry && registry && registry->Data() == target)
+            target->MarkJoystickTutorialShowed();
+    });
 }
 
 void PlayScreen::OnDisappear() {

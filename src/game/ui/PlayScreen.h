@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/assets/AssetRefs.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/UIPanel.h"
+
+namespace Faunel::Data {
+class GameplayData;
+}
 
 // The heads-up display over the zone: for now the money counter, which follows the gameplay
 // money and shakes when something could not be paid for, and the notification icon. A screen of
@@ -50,6 +55,8 @@ public:
         a("moneyLabel", moneyLabel);
         a("notificationIcon", notificationIcon);
         a("settingButton", settingButton);
+        a("joystickTutorialPlaceholder", joystickTutorialPlaceholder);
+        a("joystickTutorialPanelPrefab", joystickTutorialPanelPrefab);
     }
 
 protected:
@@ -57,13 +64,17 @@ protected:
     void UnregisterEvent() override;
 
 private:
-    // What the screen follows from its showing until it goes: the shakes.
+    // What the screen follows from its showing until it goes: the shakes; and the joystick hint
+    // for a player who has not walked yet.
     void Initialize();
+    void ShowJoystickTutorial(Faunel::Data::GameplayData& data);
 
     Ref<RectTransform> moneyContainerTransform;
     Ref<Text> moneyLabel;
     Ref<::NotificationIcon> notificationIcon;
     Ref<Button> settingButton;
+    Ref<::Transform> joystickTutorialPlaceholder;
+    TemplateRef joystickTutorialPanelPrefab;
     PerInstance<UIEvent<>::ListenerId> settingListener;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
     PerInstance<Rx::CompositeDisposable> screenSubscriptions;

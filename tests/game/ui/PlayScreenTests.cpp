@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -12,6 +15,7 @@
 #include "game/persistence/GameplayData.h"
 #include "game/startup/GameHost.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
 #include "game/ui/PopupSetting.h"
@@ -105,6 +109,40 @@ TEST_F(PlayScreenTest, TheSettingsButtonOpensTheSettingsPopupOverTheZoo) {
     screen->Close();
     screen->SettingButton()->Click();
     EXPECT_EQ(PopupSetting::Instance(), nullptr) << "a closed screen's button is let go";
+}
+
+// A pointer pressed down on one frame, somewhere on the zoo.
+class OnePress final : public IInputSource {
+public:
+    bool Pending = false;
+    void Sample(double, InputState& state) override {
+        if (!std::exchange(Pending, false)) return;
+        state.HasPointer = true;
+        state.PointerPosition = {640.0f, 360.0f};
+        state.PointerPressed = state.PointerHeld = true;
+    }
+};
+
+TEST_F(PlayScreenTest, ANewPlayerSeesTheJoystickHintUntilTheFirstPressAndNeverAgain) {
+    ASSERT_FALSE(data->HandTutorialShowed);
+    auto hints = [&] { return app.GetWorld().FindObjectsOfType<JoystickTutorialPanel>(); };
+    ASSERT_EQ(hints().size(), 1u);
+    Ref<JoystickTutorialPanel> hint = hints().front();
+    app.RunFor(2.0);
+    EXPECT_TRUE(hint.Get()) << "it waits for the player";
+
+    auto* press = static_cast<OnePress*>(Input::AddSource(std::make_unique<OnePress>()));
+    press->Pending = true;
+    app.Frame();
+    EXPECT_TRUE(hint->IsDismissing());
+    EXPECT_TRUE(data->HandTutorialShowed) << "marked (and saved) at the press";
+    app.RunFor(JoystickTutorialPanel::FadeDuration + 0.1);
+    EXPECT_FALSE(hint.Get()) << "faded out and gone";
+    Input::RemoveSource(press);
+
+    PlayScreen::Show();
+    app.Frame();
+    EXPECT_TRUE(hints().empty()) << "a player who has walked is not shown it again";
 }
 
 TEST_F(PlayScreenTest, TheScreenGoesWithTheZoneAndStopsListening) {
