@@ -61,15 +61,7 @@ TEST_F(CashieredZone, TheCashierEmptiesTheTillWhatTheVisitorsPay) {
 // to a keeper who walks onto it; the feeder fills the lions' trough from the shelf.
 class FeederOnLoan : public ZoneRun {
 protected:
-    std::string Save() const override {
-        return R"({"_version": 1, "Money": 0, "UnlockProgressLevel": 11, "TutorialFinished": true,
-            "zooSiteDataLookup": {"1010": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}, "AnimalCount": 2,
-                "CurrentAnimalUnlockState": {"Unlocked": false, "UnlockPrice": 1000},
-                "FoodContainerSlotCount": 3}},
-            "storageSiteDataLookup": {"1020": {"ProgressUnlockAnimationShowed": true,
-                "SiteUnlockState": {"Unlocked": true, "UnlockPrice": 0}}}})";
-    }
+    std::string Save() const override { return StaffTest::StaffedZoneSave(11, {}); }
 };
 
 TEST_F(FeederOnLoan, TheKeeperWalksOntoTheHireRegionAndAFeederWorksForThreeMinutes) {
