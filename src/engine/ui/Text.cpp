@@ -57,6 +57,12 @@ void Text::SetAlignment(TextAlignment value) {
     MarkChanged();
 }
 
+void Text::SetRichText(bool value) {
+    if (richText == value) return;
+    richText = value;
+    MarkChanged();
+}
+
 void Text::SetFont(std::string name) {
     if (font == name) return;
     font = std::move(name);

@@ -37,6 +37,9 @@ public:
     void SetAlignment(TextAlignment value);
     const std::string& Font() const { return font; }
     void SetFont(std::string name);
+    // Whether colour tags in the text colour it (see RichText.h) or show as written.
+    bool RichText() const { return richText; }
+    void SetRichText(bool value);
 
     // ITextBuffer: the writer fills at most `capacity` bytes, then states the length.
     char* Buffer(size_t& capacity) override {
@@ -54,6 +57,7 @@ public:
         a("fontSize", fontSize);
         a("alignment", alignment);
         a("font", font);
+        a("richText", richText);
         a("raycastTarget", RaycastTarget);
     }
 
@@ -63,6 +67,7 @@ private:
     int fontSize = 36;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     std::string font = "DejaVuSans";
+    bool richText = true;
     // What a template or scene wrote; moved into the storage when the label wakes.
     std::string authoredText;
     bool warnedTooLong = false;

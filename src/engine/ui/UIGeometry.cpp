@@ -10,6 +10,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIResources.h"
 #include "engine/ui/Utf8.h"
@@ -216,13 +217,21 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     if (!atlas) return;
     // Layout units per atlas pixel: 1 on the screen unless the size was clamped.
     const float unit = wanted / float(atlas->PixelSize());
+    const bool rich = text.RichText();
 
     // First pass: every glyph rasterised (the atlas may grow) and the width of each line.
     lineWidths.clear();
     {
         int width = 0;
         uint32_t previous = 0, cp = 0;
-        for (size_t i = 0; Utf8::Next(chars, i, cp);) {
+        for (size_t i = 0; i < chars.size();) {
+            if (rich && chars[i] == '<')
+                if (const RichText::Tag tag = RichText::Read(chars, i);
+                    tag.Kind != RichText::TagKind::None) {
+                    i = tag.End;
+                    continue;
+                }
+            if (!Utf8::Next(chars, i, cp)) break;
             if (cp == '\n') {
                 lineWidths.push_back(uint32_t(width));
                 width = 0;
@@ -247,7 +256,10 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     const bool snap = place.Space == UISpace::Screen;
     if (snap) top = std::round(top);
 
-    const uint32_t color = PackColor(text.GetColor(), alpha);
+    // The colour runs of the text's tags nest; deeper ones than this keep the outer colour.
+    std::array<uint32_t, 8> colors{};
+    size_t depth = 0, ignoredDepth = 0;
+    colors[0] = PackColor(text.GetColor(), alpha);
     Begin(item, &atlas->Image(), 0, atlas, place.Space);
     size_t line = 0;
     auto lineStart = [&](size_t index) {
@@ -257,7 +269,24 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     };
     float pen = lineStart(0);
     uint32_t previous = 0, cp = 0;
-    for (size_t i = 0; Utf8::Next(chars, i, cp);) {
+    for (size_t i = 0; i < chars.size();) {
+        if (rich && chars[i] == '<')
+            if (const RichText::Tag tag = RichText::Read(chars, i);
+                tag.Kind != RichText::TagKind::None) {
+                i = tag.End;
+                if (tag.Kind == RichText::TagKind::Close) {
+                    if (ignoredDepth > 0)
+                        --ignoredDepth;
+                    else if (depth > 0)
+                        --depth;
+                } else if (depth + 1 < colors.size()) {
+                    colors[++depth] = PackColor(tag.Value, tag.Value.a * alpha);
+                } else {
+                    ++ignoredDepth;
+                }
+                continue;
+            }
+        if (!Utf8::Next(chars, i, cp)) break;
         if (cp == '\n') {
             ++line;
             top -= lineHeight;
@@ -275,7 +304,7 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
             const UIRect quad{{left, glyphTop - float(g->Height) * unit},
                               {left + float(g->Width) * unit, glyphTop}};
             Quad(place, quad, {float(g->X), float(g->Y + g->Height)},
-                 {float(g->X + g->Width), float(g->Y)}, color);
+                 {float(g->X + g->Width), float(g->Y)}, colors[depth]);
         }
         pen += float(g->Advance) * unit;
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "UITestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDrawOrder.h"
 #include "engine/ui/UIGeometry.h"
@@ -352,3 +354,53 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
 }
 
 }  // namespace
+
+// Upgrade texts colour their values: "<#cc8528>2</color> => <#09a050>3</color>".
+TEST_F(UITextGeometryTest, ColourTagsColourTheirRunsAndAreNotDrawn) {
+    Text* text = Label({0, 0}, {1000, 200}, "<#ff0000>1</color>2<color=#0000ff80>3</color>",
+                       TextAlignment::MiddleCenter);
+    text->SetColor(Color::FromRgb(0x00ff00));
+    Build();
+    ASSERT_EQ(geometry.Vertices().size(), 18u) << "three glyphs, no tag drawn";
+    const auto colorOf = [&](int glyph) { return geometry.Vertices()[size_t(glyph) * 6].Color; };
+    const auto channel = [](uint32_t c, int i) { return (c >> (8 * i)) & 0xFFu; };
+    // Packed as bytes r, g, b, a from the lowest.
+    EXPECT_EQ(channel(colorOf(0), 0), 255u);
+    EXPECT_EQ(channel(colorOf(0), 1), 0u);
+    EXPECT_EQ(channel(colorOf(1), 1), 255u) << "back to the label's colour";
+    EXPECT_EQ(channel(colorOf(2), 2), 255u);
+    EXPECT_NEAR(double(channel(colorOf(2), 3)), 128.0, 1.0);
+
+    // The width is that of the shown characters alone.
+    const float tagged = Bounds(geometry, geometry.Batches()[0]).Width();
+    text->SetText("123");
+    Build();
+    EXPECT_NEAR(Bounds(geometry, geometry.Batches()[0]).Width(), tagged, 0.5f);
+
+    text->SetRichText(false);
+    text->SetText("<#ff0000>1</color>");
+    Build();
+    EXPECT_EQ(geometry.Vertices().size(), 18u * 6u) << "shown as written, every character inked";
+}
+
+TEST(RichText, ReadsColourTagsAndLeavesEverythingElse) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& c :
+         std::initializer_list<Case>{{"<#da8705>12</color> (<#d76857>MAX</color>)", "12 (MAX)"},
+                                     {"a < b > c", "a < b > c"},
+                                     {"<#12345>x</color>", "<#12345>x"},
+                                     {"<#gg0000>x", "<#gg0000>x"},
+                                     {"<color=\"#ffffff\">x</color>", "x"},
+                                     {"<b>bold</b>", "<b>bold</b>"},
+                                     {"unclosed <#ffffff", "unclosed <#ffffff"},
+                                     {"", ""}})
+        EXPECT_EQ(RichText::Strip(c.text), c.shown) << c.text;
+    const RichText::Tag tag = RichText::Read("<#09a05080>", 0);
+    ASSERT_EQ(tag.Kind, RichText::TagKind::Open);
+    EXPECT_NEAR(tag.Value.g, 160.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(tag.Value.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(tag.End, 11u);
+}
