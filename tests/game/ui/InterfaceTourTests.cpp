@@ -95,6 +95,24 @@ protected:
         Push(Mouse(SDL_MOUSEBUTTONUP, at));
         app.RunFor(settle);
     }
+    // The same with a finger on a touch screen, which SDL reports in fractions of the window.
+    void TouchTap(const Component* target, double settle = 0.6) {
+        ASSERT_NE(target, nullptr);
+        const RectTransform* rect = target->GetGameObject()->GetComponent<RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        const glm::vec2 at = WindowPoint(rect) / UIScreen::Size();
+        SDL_Event e{};
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = at.x;
+        e.tfinger.y = at.y;
+        e.type = SDL_FINGERDOWN;
+        Push(e);
+        app.Frame();
+        e.type = SDL_FINGERUP;
+        Push(e);
+        app.RunFor(settle);
+    }
     void Drag(const Component* target, glm::vec2 fromShare, glm::vec2 toShare) {
         ASSERT_NE(target, nullptr);
         const RectTransform* rect = target->GetGameObject()->GetComponent<RectTransform>();
@@ -150,7 +168,7 @@ TEST_F(InterfaceTour, SettingsAVolumeDraggedIsHeardAtOnceAndSavedWhenClosed) {
     EXPECT_NEAR(stored["Setting"].value("MusicVolume", -1.0), music, 1e-6);
 }
 
-TEST_F(InterfaceTour, RatingFourStarsThanksWithoutLeavingTheGame) {
+TEST_F(InterfaceTour, RatingFourStarsThanksWithoutLeavingTheGameAndAFingerClosesIt) {
     GUIManager::Instance()->ShowRatingPopup();
     app.RunFor(0.6);
     PopupRating* rating = PopupRating::Instance();
@@ -160,7 +178,7 @@ TEST_F(InterfaceTour, RatingFourStarsThanksWithoutLeavingTheGame) {
     EXPECT_EQ(rating->RatingValue(), 3);
     Tap(rating->RateButton());
     Photograph("popup-rating-thanks");
-    Tap(rating->CloseButton(), {0.5f, 0.5f}, 1.0);
+    TouchTap(rating->CloseButton(), 1.0);
     EXPECT_EQ(PopupRating::Instance(), nullptr);
     EXPECT_EQ(GUIManager::Instance()->GetTopPopup(), nullptr);
 }
