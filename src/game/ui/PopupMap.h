@@ -17,7 +17,7 @@ class IMapCameraController;
 class PopupMap final : public UIPopupPanel {
 public:
     // The content envelops this many viewports, so there is room to drag along both axes.
-    static constexpr float ContentZoom = 1.6f;
+    static constexpr float ContentZoom = 2.0f;
 
     UI_PANEL GetID() const override { return UI_PANEL::PopupMap; }
 
