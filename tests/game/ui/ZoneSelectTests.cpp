@@ -12,6 +12,7 @@
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/GameplayData.h"
 #include "game/startup/GameHost.h"
+#include "game/ui/AttentionDot.h"
 #include "game/ui/PlayScreen.h"
 #include "game/ui/ZoneSelectContainer.h"
 #include "support/SourceDir.h"
@@ -104,6 +105,16 @@ TEST_F(ZoneSelectTest, OpensBesideItsButtonWithYouAreHereUnderTheCurrentZoneAndC
         EXPECT_EQ(button(zone)->AnchoredPosition, hide->AnchoredPosition);
         EXPECT_EQ(button(zone)->GetTransform()->LocalScale(), glm::vec3(0.0f));
     }
+}
+
+TEST_F(ZoneSelectTest, TheDotOnTheButtonAnnouncesTheNextZoneBought) {
+    Transform* dot = selector->GetTransform()->Find("ToggleButton/AttentionDot");
+    ASSERT_NE(dot, nullptr);
+    AttentionDot* attention = dot->GetGameObject()->GetComponent<AttentionDot>();
+    ASSERT_NE(attention, nullptr);
+    EXPECT_FALSE(attention->IsShown());
+    registry->NotifyNextZoneUnlocked();
+    EXPECT_TRUE(attention->IsShown());
 }
 
 TEST_F(ZoneSelectTest, TheCurrentZoneAndALockedOneDoNothing) {
