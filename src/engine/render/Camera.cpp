@@ -45,6 +45,13 @@ Camera* Camera::Main() {
     return all.empty() ? nullptr : all.front();
 }
 
+Camera* Camera::Shown() {
+    std::vector<Camera*> all = AllCameras();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->ClearFlags == CameraClearFlags::SolidColor) return *it;
+    return Main();
+}
+
 void Camera::SetAspect(float value) {
     if (!(value > 0.0f) || value > 1e4f) {
         Log::Warning("Camera.SetAspect: ignoring an aspect ratio that is not positive");

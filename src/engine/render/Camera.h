@@ -59,6 +59,10 @@ public:
 
     // The camera tagged "MainCamera", else the enabled camera with the lowest depth; null if none.
     static Camera* Main();
+    // The camera whose picture is on the screen: the last to draw among those that clear it with
+    // a colour (an overhead map over the follow view), else Main. World-space interface goes
+    // through it, so world labels sit on the scene that shows.
+    static Camera* Shown();
     // Enabled cameras of active objects in the current world, in ascending depth.
     static std::vector<Camera*> AllCameras();
 

@@ -16,7 +16,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(Application& app,
         self->UpdateScreen();
     }));
     UIScreen::SetProjection([self](const glm::vec3& world, glm::vec2& screen) {
-        const Camera* camera = Camera::Main();
+        const Camera* camera = Camera::Shown();
         if (!camera) return false;
         const glm::vec3 viewport = camera->WorldToViewportPoint(world);
         if (viewport.z < 0.0f) return false;
@@ -120,8 +120,8 @@ void RenderSystem::UpdateScreen() {
 void RenderSystem::RenderInterface(int width, int height) {
     UIDrawOrder::Collect(interfaceItems);
     interfaceGeometry.Build(interfaceItems, interfaceResources);
-    Camera* main = Camera::Main();
-    const glm::mat4 viewProjection = main ? main->ViewProjectionMatrix() : glm::mat4(1.0f);
-    interfaceRenderer.Draw(interfaceGeometry, main ? &viewProjection : nullptr, width, height);
+    Camera* shown = Camera::Shown();
+    const glm::mat4 viewProjection = shown ? shown->ViewProjectionMatrix() : glm::mat4(1.0f);
+    interfaceRenderer.Draw(interfaceGeometry, shown ? &viewProjection : nullptr, width, height);
     renderer.Stats().DrawCalls += interfaceRenderer.DrawCalls();
 }

@@ -36,8 +36,10 @@ void ScrollView::SetContentOffset(glm::vec2 value) {
         contentOrigin = content->AnchoredPosition;
         originKnown = true;
     }
+    const glm::vec2 before = offset;
     offset = glm::clamp(value, glm::vec2(0.0f), MaxOffset());
     content->AnchoredPosition = contentOrigin + glm::vec2(-offset.x, offset.y);
+    if (offset != before) OnValueChanged.Invoke(NormalizedPosition());
 }
 
 glm::vec2 ScrollView::NormalizedPosition() const {

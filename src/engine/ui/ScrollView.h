@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
 
 class RectTransform;
 
@@ -18,6 +19,8 @@ public:
     Ref<RectTransform> Content;
     bool Horizontal = false;
     bool Vertical = true;
+    // The normalized position, each time the offset actually moves.
+    UIEvent<glm::vec2> OnValueChanged;
 
     glm::vec2 ContentOffset() const { return offset; }
     void SetContentOffset(glm::vec2 value);

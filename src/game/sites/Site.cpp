@@ -46,6 +46,10 @@ Faunel::Data::GameplayData* Site::GameplayData() {
 
 void Site::Awake() {
     InitializeConfigAndData();
+    // A kind that knows better (an enclosure shows its animal) sets its own in PreInitialize.
+    if (IMapMarkerEntity* marker = mapMarkerEntity.Get())
+        if (const SiteConfig* config = Config(); config && !config->Icon.empty())
+            marker->SetMarkerIcon(config->Icon);
     PreInitialize();
 
     IGameplayManager* manager = IGameplayManager::Instance();

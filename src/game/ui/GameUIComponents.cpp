@@ -7,6 +7,7 @@
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupMap.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
 #include "game/ui/UIEffectBubbling.h"
@@ -19,10 +20,12 @@
 #include "game/ui/UITweenPlayer.h"
 #include "game/ui/UITweener.h"
 #include "game/ui/UITypeWriter.h"
+#include "game/ui/ZoneSelectContainer.h"
 
 void RegisterGameUIComponents() {
     ComponentRegistry::Register<
         GUIManager, PlayScreen, AttentionDot, JoystickTutorialPanel, PopupRating, PopupSetting,
         NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
         UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer, UISprite, UIItem>();
+    ComponentRegistry::Register<PopupMap, ZoneSelectContainer>();
 }

@@ -9,6 +9,7 @@
 #include "game/persistence/GameplayData.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/JoystickTutorialPanel.h"
+#include "game/ui/PopupMap.h"
 #include "game/ui/PopupSetting.h"
 #include "game/world/GameplayInterfaces.h"
 
@@ -96,6 +97,8 @@ void PlayScreen::RegisterEvent() {
     }));
     if (Button* settings = settingButton.Get())
         *settingListener = settings->OnClick.AddListener([] { PopupSetting::Show(); });
+    if (Button* map = mapButton.Get())
+        *mapListener = map->OnClick.AddListener([] { PopupMap::Show(); });
 }
 
 // Cleared, not disposed: the screen registers again when it is shown again.
@@ -103,6 +106,8 @@ void PlayScreen::UnregisterEvent() {
     eventSubscriptions->Clear();
     if (Button* settings = settingButton.Get()) settings->OnClick.RemoveListener(*settingListener);
     *settingListener = 0;
+    if (Button* map = mapButton.Get()) map->OnClick.RemoveListener(*mapListener);
+    *mapListener = 0;
 }
 
 void PlayScreen::ShakeMoney() {

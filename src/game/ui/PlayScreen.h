@@ -41,6 +41,7 @@ public:
     Text* MoneyLabel() const { return moneyLabel.Get(); }
     ::NotificationIcon* NotificationIcon() const { return notificationIcon.Get(); }
     Button* SettingButton() const { return settingButton.Get(); }
+    Button* MapButton() const { return mapButton.Get(); }
     // Shakes the money frame; a shake already running starts again from the frame's rest place.
     void ShakeMoney();
 
@@ -55,6 +56,7 @@ public:
         a("moneyLabel", moneyLabel);
         a("notificationIcon", notificationIcon);
         a("settingButton", settingButton);
+        a("mapButton", mapButton);
         a("joystickTutorialPlaceholder", joystickTutorialPlaceholder);
         a("joystickTutorialPanelPrefab", joystickTutorialPanelPrefab);
     }
@@ -73,9 +75,11 @@ private:
     Ref<Text> moneyLabel;
     Ref<::NotificationIcon> notificationIcon;
     Ref<Button> settingButton;
+    Ref<Button> mapButton;
     Ref<::Transform> joystickTutorialPlaceholder;
     TemplateRef joystickTutorialPanelPrefab;
     PerInstance<UIEvent<>::ListenerId> settingListener;
+    PerInstance<UIEvent<>::ListenerId> mapListener;
     PerInstance<Rx::CompositeDisposable> eventSubscriptions;
     PerInstance<Rx::CompositeDisposable> screenSubscriptions;
     glm::vec2 moneyRestPosition{0.0f};  // where the money frame stands, taken when the screen wakes

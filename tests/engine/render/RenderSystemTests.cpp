@@ -238,6 +238,46 @@ TEST_F(RenderSystemFixture, TheInterfaceIsDrawnOverTheScene) {
     EXPECT_GE(system->GetRenderer().Stats().DrawCalls, 3);
 }
 
+// An overhead view drawn over the tagged main camera (a map): world labels are drawn where that
+// view shows them, not where the main camera, hidden under it, would have.
+TEST_F(RenderSystemFixture, WorldLabelsFollowTheCameraWhosePictureIsOnTheScreen) {
+    Camera* main = TopDownScene();
+    main->GetGameObject()->SetTag("MainCamera");
+    GameObject* mapEye = GameObject::Create("Map camera");
+    mapEye->GetTransform()->SetPosition({50, 10, 0});
+    mapEye->GetTransform()->SetEulerAngles({90, 0, 0});
+    Camera* map = mapEye->AddComponent<Camera>();
+    map->Depth = main->Depth + 1;
+    map->OrthographicSize = 5.0f;
+    map->BackgroundColor = Color::FromRgb(0x000000);
+
+    GameObject* marker = GameObject::Create("Marker");
+    marker->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
+    marker->AddComponent<RectTransform>()->SizeDelta = {200, 200};
+    marker->GetTransform()->SetPosition({50, 0.05f, 0});
+    marker->GetTransform()->SetEulerAngles({90, 0, 0});
+    marker->GetTransform()->SetLocalScale(glm::vec3(0.01f));
+    marker->AddComponent<Image>()->SetColor(Color::FromRgb(0xFFFF00));
+    EXPECT_EQ(Camera::Main(), main);
+    EXPECT_EQ(Camera::Shown(), map);
+
+    system->RequestScreenshot((directory / "map.png").string());
+    app.Frame();
+    Rgb centre = Region(system->LastScreenshot(), 0.5f, 0.5f);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.b, 60);
+
+    // The map closed: the main view again, and the label is off its screen.
+    mapEye->SetActive(false);
+    EXPECT_EQ(Camera::Shown(), main);
+    system->RequestScreenshot((directory / "main.png").string());
+    app.Frame();
+    centre = Region(system->LastScreenshot(), 0.5f, 0.5f);
+    EXPECT_LT(centre.r, 150) << "the green ground, not the label";
+    EXPECT_GT(centre.g, centre.b);
+}
+
 TEST_F(RenderSystemFixture, WindowEventsReachTheApplicationAndListeners) {
     int keys = 0;
     int id = system->AddEventListener([&](const WindowEvent& e) {

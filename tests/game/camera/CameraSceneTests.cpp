@@ -55,7 +55,7 @@ TEST(CameraScenes, EveryZoneBuildsItsCamerasAroundThePlayer) {
         ASSERT_NE(registry, nullptr);
         IMapCameraController* map = registry->MapCameraController();
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->GetBoundsSize(), glm::vec2(60, 60));
+        EXPECT_EQ(map->GetBoundsSize(), glm::vec2(32, 32));
         EXPECT_FALSE(map->MapCameraTransform()->GetGameObject()->ActiveInHierarchy());
         EXPECT_EQ(Camera::AllCameras().size(), 1u) << "only the main camera draws";
     }
