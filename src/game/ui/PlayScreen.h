@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/GiftIcon.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/UIPanel.h"
 
@@ -16,7 +17,8 @@ class GameplayData;
 }
 
 // The heads-up display over the zone: for now the money counter, which follows the gameplay
-// money and shakes when something could not be paid for, and the notification icon. A screen of
+// money and shakes when something could not be paid for, the gift icon and the notification
+// icon. A screen of
 // the panel manager, built anew each time a zone starts and current while shown.
 class PlayScreen final : public UIPanel {
 public:
@@ -41,6 +43,7 @@ public:
     Text* MoneyLabel() const { return moneyLabel.Get(); }
     ::NotificationIcon* NotificationIcon() const { return notificationIcon.Get(); }
     Button* SettingButton() const { return settingButton.Get(); }
+    ::GiftIcon* GiftIcon() const { return giftIcon.Get(); }
     // Shakes the money frame; a shake already running starts again from the frame's rest place.
     void ShakeMoney();
 
@@ -55,6 +58,7 @@ public:
         a("moneyLabel", moneyLabel);
         a("notificationIcon", notificationIcon);
         a("settingButton", settingButton);
+        a("giftIcon", giftIcon);
         a("joystickTutorialPlaceholder", joystickTutorialPlaceholder);
         a("joystickTutorialPanelPrefab", joystickTutorialPanelPrefab);
     }
@@ -64,7 +68,8 @@ protected:
     void UnregisterEvent() override;
 
 private:
-    // What the screen follows from its showing until it goes: the shakes; and the joystick hint
+    // What the screen follows from its showing until it goes: the shakes, each new gift
+    // countdown (the gift icon follows it); and the joystick hint
     // for a player who has not walked yet.
     void Initialize();
     void ShowJoystickTutorial(Faunel::Data::GameplayData& data);
@@ -73,6 +78,7 @@ private:
     Ref<Text> moneyLabel;
     Ref<::NotificationIcon> notificationIcon;
     Ref<Button> settingButton;
+    Ref<::GiftIcon> giftIcon;
     Ref<::Transform> joystickTutorialPlaceholder;
     TemplateRef joystickTutorialPanelPrefab;
     PerInstance<UIEvent<>::ListenerId> settingListener;
