@@ -107,7 +107,9 @@ protected:
 };
 
 TEST_F(RewardGame, OpenedFromTheIconWhileCountingDownTheGiftShowsTheTimeAndNeitherClaimPays) {
-    StartWith(R"({"HandTutorialShowed": true, "Money": 70, "GiftCountdownTimer": 3725})", 0);
+    StartWith(
+        R"({"HandTutorialShowed": true, "Money": 70, "TutorialFinished": true, "GiftCountdownTimer": 3725})",
+        0);
     GiftIcon* icon = PlayScreen::Instance()->GiftIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->CountdownLabel()->GetText(), "02:05");
