@@ -13,7 +13,8 @@ class Canvas;
 // element's own rectangle that sits at the anchor point moved by AnchoredPosition; SizeDelta is
 // the size added to the anchors' span. On top of that the object's Transform local position
 // (x, y) moves the pivot and its local scale (x, y) scales around it, so the transform tweens of
-// panels move and scale interface elements too. Rotation is not taken into account.
+// panels move and scale interface elements too. Rotation is left out of the layout and of hit
+// testing; a screen element is only drawn turned about its pivot.
 //
 // Rectangles are in the units of the root canvas, y up, origin at its bottom-left corner.
 class RectTransform final : public Component {

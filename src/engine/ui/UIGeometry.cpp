@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
@@ -46,7 +48,13 @@ glm::vec2 Boundary(const UIRect& r, float degrees) {
 }  // namespace
 
 glm::vec3 UIGeometry::Placement::Map(glm::vec2 p) const {
-    if (Space == UISpace::Screen) return {p, 0.0f};
+    if (Space == UISpace::Screen) {
+        for (size_t i = 0; i < TurnCount; ++i) {
+            const Turn& turn = Turns[i];
+            p = turn.Pivot + glm::vec2(turn.Rotation * glm::vec3(p - turn.Pivot, 0.0f));
+        }
+        return {p, 0.0f};
+    }
     const glm::vec2 f = (p - Rect.Min) / Rect.Size();
     return Origin + f.x * AxisX + f.y * AxisY;
 }
@@ -76,6 +84,15 @@ bool UIGeometry::Place(const UIDrawItem& item, Placement& out) const {
     if (out.Space == UISpace::Screen) {
         out.Rect = rect->ScreenRect();
         out.PixelsPerUnit = item.Root->ScaleFactor();
+        for (const Transform* node = rect->GetTransform();
+             node && out.TurnCount < Placement::MaxTurns; node = node->Parent()) {
+            const glm::quat q = node->LocalRotation();
+            if (std::abs(q.w) > 0.999999f) continue;
+            const RectTransform* turned = node->GetGameObject()->GetComponent<RectTransform>();
+            if (!turned) continue;
+            const UIRect r = turned == rect ? out.Rect : turned->ScreenRect();
+            out.Turns[out.TurnCount++] = {r.Min + turned->Pivot * r.Size(), q};
+        }
     } else {
         out.Rect = rect->CanvasRect();
         const auto corners =

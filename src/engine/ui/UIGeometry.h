@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/ui/UIDrawOrder.h"
@@ -39,7 +41,9 @@ struct UIBatch {
 };
 
 // Turns the interface of the current world into triangles, once a frame: images as quads, nine
-// slices or radial fans, text as one quad per glyph. World-space canvases come first (they are
+// slices or radial fans, text as one quad per glyph. On the screen, an element turned about z
+// (or under turned ones) is drawn turned about each turned node's pivot; layout and hit testing
+// ignore the turn. World-space canvases come first (they are
 // drawn with the scene's camera), then the screen in drawing order. After the first frames it
 // allocates nothing: the vectors keep their capacity.
 class UIGeometry {
@@ -62,6 +66,14 @@ private:
         UISpace Space = UISpace::Screen;
         glm::vec3 Origin{0.0f}, AxisX{0.0f}, AxisY{0.0f};  // world: Rect.Min and the two edges
         float PixelsPerUnit = 1.0f;
+        // Screen only: the turned nodes from the element up, each with its pivot in pixels.
+        struct Turn {
+            glm::vec2 Pivot{0.0f};
+            glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        };
+        static constexpr size_t MaxTurns = 4;
+        std::array<Turn, MaxTurns> Turns{};
+        size_t TurnCount = 0;
         glm::vec3 Map(glm::vec2 p) const;
     };
     bool Place(const UIDrawItem& item, Placement& out) const;

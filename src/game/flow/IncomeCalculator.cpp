@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/config/GameplayConfig.h"
 #include "game/flow/GameplayManager.h"
 #include "game/persistence/GameData.h"
@@ -91,7 +92,13 @@ int IncomeCalculator::CheckOfflineIncome() {
     const int amount = OfflineIncomeAmount(config->OfflineIncome, seconds, data->Money);
     if (amount < 1) return 0;
     Log::Info("Offline income: " + std::to_string(amount) + " for " + std::to_string(seconds) +
-              " s away (the offline income popup that pays it is not in the game yet)");
+              " s away");
+    World* world = World::Current();
+    if (auto* screens = world ? world->FindObjectOfType<IGameplayScreens>() : nullptr)
+        screens->ShowOfflineIncomePopup(amount);
+    else
+        Log::Warning("IncomeCalculator: no panels to pay the offline income of " +
+                     std::to_string(amount) + " through");
     return amount;
 }
 

@@ -21,8 +21,7 @@ public:
 
     // Looked at once per run (the first scene claims the session's mark, whether or not it then
     // pays) and only after the tutorial. Returns the amount the time away earned, 0 for none.
-    // The popup that pays it is not in the game yet, so the amount is told in one line and not
-    // credited.
+    // The offline income popup pays it when the player claims it; without panels it is only told.
     int CheckOfflineIncome();
     // At every zone start after the tutorial: this zone's idle time is taken and reset, and what
     // it earned (with the zone's multiplier) is laid on the checkout's pile. Returns that amount.

@@ -8,7 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UIHitTest.h"
 #include "game/foundation/EventGlobalManager.h"
+#include "game/ui/NotificationOverlay.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupOfflineIncome.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/UIPanel.h"
 
@@ -275,6 +277,12 @@ bool GUIManager::HasElementAtMousePos() const {
 void GUIManager::ShowPlayScreen() {
     run->shown.emplace_back("PlayScreen");
     PlayScreen::Show();
+    NotificationOverlay::Show();
+}
+
+void GUIManager::ShowOfflineIncomePopup(int incomeAmount) {
+    run->shown.emplace_back("OfflineIncomePopup");
+    PopupOfflineIncome::Show(incomeAmount);
 }
 
 void GUIManager::ShowRatingPopup() {

@@ -45,6 +45,7 @@ public:
     GameObject* LoadingPanel() override { return LoadingUI.Get(); }
     void ShowPlayScreen() override;
     void ShowRatingPopup() override;
+    void ShowOfflineIncomePopup(int incomeAmount) override;
     INotificationIcon* NotificationIcon() override;
 
     // The panel of `id`, built or reused, placed on its layer, listed and switched on; the

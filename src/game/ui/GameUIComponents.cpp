@@ -2,14 +2,21 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/AttentionDot.h"
+#include "game/ui/FlyingObjectSwarmSpawner.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/GiftIcon.h"
 #include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/NotificationIcon.h"
+#include "game/ui/NotificationOverlay.h"
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupGift.h"
 #include "game/ui/PopupMap.h"
+#include "game/ui/PopupOfflineIncome.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/RewardAnnouncementContainer.h"
+#include "game/ui/RewardAnnouncementPanel.h"
 #include "game/ui/UIEffectBubbling.h"
 #include "game/ui/UIItem.h"
 #include "game/ui/UILabel.h"
@@ -28,4 +35,7 @@ void RegisterGameUIComponents() {
         NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
         UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer, UISprite, UIItem>();
     ComponentRegistry::Register<PopupMap, ZoneSelectContainer>();
+    ComponentRegistry::Register<GiftIcon, PopupGift, PopupOfflineIncome, NotificationOverlay,
+                                RewardAnnouncementContainer, RewardAnnouncementPanel,
+                                FlyingObjectSwarmSpawner>();
 }

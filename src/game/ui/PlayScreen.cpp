@@ -48,6 +48,10 @@ void PlayScreen::Initialize() {
     if (!data) return;
     screenSubscriptions->Add(
         data->InsufficientMoneyObservable().Subscribe([this](Rx::Unit) { ShakeMoney(); }));
+    screenSubscriptions->Add(data->GiftAvailableObservable().Subscribe([this, data](Rx::Unit) {
+        if (::GiftIcon* icon = giftIcon.Get())
+            icon->Initialize(data->GiftCountdownTimerObservable());
+    }));
     if (!data->HandTutorialShowed) ShowJoystickTutorial(*data);
 }
 

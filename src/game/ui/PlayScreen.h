@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/GiftIcon.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/UIPanel.h"
 
@@ -16,7 +17,8 @@ class GameplayData;
 }
 
 // The heads-up display over the zone: for now the money counter, which follows the gameplay
-// money and shakes when something could not be paid for, and the notification icon. A screen of
+// money and shakes when something could not be paid for, the gift icon and the notification
+// icon. A screen of
 // the panel manager, built anew each time a zone starts and current while shown.
 class PlayScreen final : public UIPanel {
 public:
@@ -42,6 +44,7 @@ public:
     ::NotificationIcon* NotificationIcon() const { return notificationIcon.Get(); }
     Button* SettingButton() const { return settingButton.Get(); }
     Button* MapButton() const { return mapButton.Get(); }
+    ::GiftIcon* GiftIcon() const { return giftIcon.Get(); }
     // Shakes the money frame; a shake already running starts again from the frame's rest place.
     void ShakeMoney();
 
@@ -57,6 +60,7 @@ public:
         a("notificationIcon", notificationIcon);
         a("settingButton", settingButton);
         a("mapButton", mapButton);
+        a("giftIcon", giftIcon);
         a("joystickTutorialPlaceholder", joystickTutorialPlaceholder);
         a("joystickTutorialPanelPrefab", joystickTutorialPanelPrefab);
     }
@@ -66,7 +70,8 @@ protected:
     void UnregisterEvent() override;
 
 private:
-    // What the screen follows from its showing until it goes: the shakes; and the joystick hint
+    // What the screen follows from its showing until it goes: the shakes, each new gift
+    // countdown (the gift icon follows it); and the joystick hint
     // for a player who has not walked yet.
     void Initialize();
     void ShowJoystickTutorial(Faunel::Data::GameplayData& data);
@@ -76,6 +81,7 @@ private:
     Ref<::NotificationIcon> notificationIcon;
     Ref<Button> settingButton;
     Ref<Button> mapButton;
+    Ref<::GiftIcon> giftIcon;
     Ref<::Transform> joystickTutorialPlaceholder;
     TemplateRef joystickTutorialPanelPrefab;
     PerInstance<UIEvent<>::ListenerId> settingListener;

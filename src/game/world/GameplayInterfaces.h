@@ -166,6 +166,8 @@ public:
     // The play screen with the notification overlay.
     virtual void ShowPlayScreen() = 0;
     virtual void ShowRatingPopup() = 0;
+    // The popup that pays what the zoo earned while the game was closed.
+    virtual void ShowOfflineIncomePopup(int incomeAmount) {}
     // The play screen's notification icon; null while no play screen is shown.
     virtual INotificationIcon* NotificationIcon() { return nullptr; }
 };

@@ -66,6 +66,27 @@ TEST_F(UIGeometryTest, APlainImageIsOneQuadOnItsScreenRectangleInItsColour) {
     EXPECT_TRUE(geometry.Vertices().empty());
 }
 
+// A glow or a wobbling icon turns about z: it is drawn turned about its pivot, and what lies
+// under it turns with it about the same point.
+TEST_F(UIGeometryTest, ATurnedElementAndItsChildrenAreDrawnTurnedAboutItsPivot) {
+    Canvas* canvas = NewCanvas();
+    RectTransform* parent = Box(canvas->GetTransform(), {100, 200}, {200, 100}, "turned");
+    parent->GetGameObject()->AddComponent<Image>();
+    ImageBox(parent->GetTransform(), {0, 0}, {50, 50}, "child");
+    parent->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    Build();
+    ASSERT_EQ(geometry.Batches().size(), 1u);
+    const UIBatch& batch = geometry.Batches()[0];
+    ASSERT_EQ(batch.Count, 12u);
+    UIBatch own = batch, child = batch;
+    own.Count = child.Count = 6;
+    child.First = batch.First + 6;
+    ExpectRect(Bounds(geometry, own), {0, 200}, {100, 400});
+    ExpectRect(Bounds(geometry, child), {50, 200}, {100, 250});
+    // The layout itself does not move.
+    ExpectRect(parent->ScreenRect(), {100, 200}, {300, 300});
+}
+
 TEST_F(UIGeometryTest, ALinearFillCutsThePictureInsteadOfSqueezingIt) {
     Canvas* canvas = NewCanvas();
     Image* bar = ImageBox(canvas->GetTransform(), {0, 0}, {400, 100});

@@ -160,7 +160,7 @@ TEST_F(IncomeRegistry, TheATMPaysABaseAndAShareOfEachEnclosuresWeightTimesTheZon
     EXPECT_EQ(manager->CalculateATMMoneyAmount(), IncomeCalculator::TutorialATMMoneyAmount);
 }
 
-TEST_F(IncomeRegistry, OfflineIncomeIsWorkedOutOncePerRunAndOnlyTold) {
+TEST_F(IncomeRegistry, OfflineIncomeIsWorkedOutOncePerRunAndWithoutPanelsOnlyTold) {
     Clock::Install(&clock);
     store.SetString("GameplayData", R"({"_version": 1, "Money": 1000, "TutorialFinished": true})");
     TestHost* host = Host();
@@ -170,7 +170,7 @@ TEST_F(IncomeRegistry, OfflineIncomeIsWorkedOutOncePerRunAndOnlyTold) {
     app.Frame();
     EXPECT_TRUE(capture.Contains("Offline income: 300 for 3900 s away")) << capture.Lines().size();
     EXPECT_TRUE(host->OfflineIncomeChecked);
-    // Its popup pays it; until that exists the money stays as it was.
+    // Without panels nothing pays it: the money stays as it was.
     EXPECT_EQ(manager->Data()->Money, 1000);
 
     // The next zone of the same run does not look again.
