@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GlyphAtlas.h"
@@ -40,6 +42,35 @@ glm::vec2 Boundary(const UIRect& r, float degrees) {
     const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : inf;
     const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : inf;
     return r.Center() + d * std::min(tx, ty);
+}
+
+// A colour tag of rich text at `at`: "<#rrggbb>" or "<#rrggbbaa>" colours what follows, "</color>"
+// returns to the label's own colour (`colour` empty). Returns the tag's length; 0, with `colour`
+// untouched, when no tag starts there, so a lone '<' is drawn like any other character.
+size_t ColorTag(std::string_view text, size_t at, std::optional<Color>& colour) {
+    const std::string_view rest = text.substr(at);
+    if (rest.size() < 3 || rest[0] != '<') return 0;
+    constexpr std::string_view close = "</color>";
+    if (rest.substr(0, close.size()) == close) {
+        colour.reset();
+        return close.size();
+    }
+    if (rest[1] != '#') return 0;
+    const size_t end = rest.find('>');
+    if (end != 8 && end != 10) return 0;
+    uint32_t value = 0;
+    for (size_t i = 2; i < end; ++i) {
+        const char c = rest[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return 0;
+        value = value << 4 | uint32_t(digit);
+    }
+    const float alpha = end == 10 ? float(value & 0xFFu) / 255.0f : 1.0f;
+    colour = Color::FromRgb(end == 10 ? value >> 8 : value, alpha);
+    return end + 1;
 }
 
 }  // namespace
@@ -222,7 +253,13 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     {
         int width = 0;
         uint32_t previous = 0, cp = 0;
-        for (size_t i = 0; Utf8::Next(chars, i, cp);) {
+        std::optional<Color> tagColour;
+        for (size_t i = 0; i < chars.size();) {
+            if (const size_t tag = ColorTag(chars, i, tagColour)) {
+                i += tag;
+                continue;
+            }
+            if (!Utf8::Next(chars, i, cp)) break;
             if (cp == '\n') {
                 lineWidths.push_back(uint32_t(width));
                 width = 0;
@@ -257,7 +294,15 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
     };
     float pen = lineStart(0);
     uint32_t previous = 0, cp = 0;
-    for (size_t i = 0; Utf8::Next(chars, i, cp);) {
+    std::optional<Color> tagColour;
+    uint32_t glyphColor = color;
+    for (size_t i = 0; i < chars.size();) {
+        if (const size_t tag = ColorTag(chars, i, tagColour)) {
+            i += tag;
+            glyphColor = tagColour ? PackColor(*tagColour, alpha * tagColour->a) : color;
+            continue;
+        }
+        if (!Utf8::Next(chars, i, cp)) break;
         if (cp == '\n') {
             ++line;
             top -= lineHeight;
@@ -275,7 +320,7 @@ void UIGeometry::AddText(const UIDrawItem& item, const Text& text, const Placeme
             const UIRect quad{{left, glyphTop - float(g->Height) * unit},
                               {left + float(g->Width) * unit, glyphTop}};
             Quad(place, quad, {float(g->X), float(g->Y + g->Height)},
-                 {float(g->X + g->Width), float(g->Y)}, color);
+                 {float(g->X + g->Width), float(g->Y)}, glyphColor);
         }
         pen += float(g->Advance) * unit;
     }

@@ -352,3 +352,23 @@ TEST(UIResources, TheIconTableIsCheckedWhenRead) {
 }
 
 }  // namespace
+
+TEST_F(UITextGeometryTest, ColourTagsColourTheirGlyphsAndAreNotDrawn) {
+    Text* text =
+        Label({0, 0}, {600, 200}, "<#ff0000>8</color>8<#00ff0080>8", TextAlignment::UpperLeft);
+    text->SetColor(Color::FromRgb(0x0000ff));
+    Build();
+    ASSERT_EQ(geometry.Vertices().size(), 3u * 6u) << "one quad per digit, none for the tags";
+    EXPECT_EQ(geometry.Vertices()[0].Color, 0xFF0000FFu);
+    EXPECT_EQ(geometry.Vertices()[6].Color, 0xFFFF0000u) << "back to the label's own colour";
+    EXPECT_EQ(geometry.Vertices()[12].Color, 0x8000FF00u);
+
+    // Not a tag: drawn as written.
+    for (const char* plain : {"<8>", "<#12>", "<#ggggggg>"}) {
+        text->SetText(plain);
+        Build();
+        size_t inked = 0;
+        for (char c : std::string_view(plain)) inked += c != ' ';
+        EXPECT_EQ(geometry.Vertices().size(), inked * 6u) << plain;
+    }
+}
