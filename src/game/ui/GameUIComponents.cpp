@@ -7,8 +7,15 @@
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PlayerUpgradeButton.h"
+#include "game/ui/PopupPlayerManage.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/PopupStaffManage.h"
+#include "game/ui/PopupUpgrade.h"
+#include "game/ui/ShopButton.h"
+#include "game/ui/StaffHireItem.h"
+#include "game/ui/TabGroup.h"
 #include "game/ui/UIEffectBubbling.h"
 #include "game/ui/UIItem.h"
 #include "game/ui/UILabel.h"
@@ -19,10 +26,15 @@
 #include "game/ui/UITweenPlayer.h"
 #include "game/ui/UITweener.h"
 #include "game/ui/UITypeWriter.h"
+#include "game/ui/UpgradeItem.h"
 
 void RegisterGameUIComponents() {
     ComponentRegistry::Register<
         GUIManager, PlayScreen, AttentionDot, JoystickTutorialPanel, PopupRating, PopupSetting,
         NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
         UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer, UISprite, UIItem>();
+    ComponentRegistry::Register<ShopButton, TabGroup, TabButton, PlayerHandCapUpgradeItem,
+                                PlayerMoveSpeedUpgradeItem, StaffHandCapUpgradeItem,
+                                StaffMoveSpeedUpgradeItem, StaffHireItem, PopupPlayerManage,
+                                PopupStaffManage, PopupUpgrade, PlayerUpgradeButton>();
 }
