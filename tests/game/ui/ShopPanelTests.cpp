@@ -24,6 +24,7 @@
 #include "game/ui/PlayerUpgradeButton.h"
 #include "game/ui/PopupPlayerManage.h"
 #include "game/ui/PopupStaffManage.h"
+#include "game/ui/PopupUpgrade.h"
 #include "game/ui/UpgradeItem.h"
 #include "support/SourceDir.h"
 
@@ -172,6 +173,20 @@ TEST_F(ShopPanels, BuyingALevelChargesOnceAndShowsItAtOnceAndShortMoneyOnlySigna
     EXPECT_EQ(state.CurrentUpgradeLevel, 2);
     EXPECT_EQ(data->Money, 49);
     EXPECT_EQ(RunTally::Get("panelPurchases"), purchasesBefore + 2);
+}
+
+TEST_F(ShopPanels, ThePlainUpgradePanelCountsTheMoneyInFullAndShowsItsItemsAtOnce) {
+    SetMoney(12345);
+    PopupUpgrade* panel = PopupUpgrade::Show();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->MoneyLabel()->GetText(), "12345") << "a plain integer, not 12.35K";
+    data->AddMoney(5);
+    EXPECT_EQ(panel->MoneyLabel()->GetText(), "12350") << "every change, without waiting";
+    ASSERT_FALSE(panel->UpgradeItems().empty());
+    for (const Ref<UpgradeItem>& item : panel->UpgradeItems())
+        EXPECT_EQ(item->BuyButton()->ButtonType(), ButtonType::BuyWithMoney);
+    EXPECT_EQ(panel->UpgradeItems()[0]->StatsStateLabel()->GetText(),
+              "<#cc8528>3</color> => <#09a050>4</color>");
 }
 
 class StaffPanel : public ShopPanels {
