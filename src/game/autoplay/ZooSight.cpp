@@ -16,6 +16,7 @@
 #include "game/player/PlayerController.h"
 #include "game/regions/ActionInteractRegion.h"
 #include "game/regions/ItemContainerInteractRegion.h"
+#include "game/regions/OpenUIRegion.h"
 #include "game/regions/UnlockInteractRegion.h"
 #include "game/sites/ProductionSite.h"
 #include "game/sites/Site.h"
@@ -72,6 +73,9 @@ void LookAtOffers(const World& world, ZooSight& sight) {
         if (hire->IsOnOffer() && IsShown(ring))
             sight.Offers.push_back({ring, ring->GetTransform()->Position(), 0, true});
     }
+    // The panel spots open a panel rather than sell anything.
+    for (OpenUIRegion* spot : world.FindObjectsOfType<OpenUIRegion>())
+        if (ActionInteractRegion* ring = spot->ActionRegion()) hireRings.insert(ring);
     for (ActionInteractRegion* region : world.FindObjectsOfType<ActionInteractRegion>())
         if (hireRings.count(region) == 0)
             sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});

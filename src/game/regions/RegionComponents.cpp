@@ -5,6 +5,7 @@
 #include "game/regions/ActionInteractRegion.h"
 #include "game/regions/AnimalUnlockRegion.h"
 #include "game/regions/ItemContainerInteractRegion.h"
+#include "game/regions/OpenUIRegion.h"
 #include "game/regions/TriggerInteractRegion.h"
 #include "game/regions/UnlockInteractRegion.h"
 #include "game/regions/UpgradeRegion.h"
@@ -14,4 +15,5 @@ void RegisterRegionComponents() {
                                 ItemContainerInteractRegion, UnlockInteractRegion,
                                 AnimalUnlockRegion, ATMRegion, PlayerHandCapacityUpgradeRegion,
                                 StaffHandCapacityUpgradeRegion, StaffMovementSpeedUpgradeRegion>();
+    ComponentRegistry::Register<OpenPlayerUIRegion, OpenStaffUIRegion>();
 }

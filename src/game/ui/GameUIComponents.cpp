@@ -10,13 +10,20 @@
 #include "game/ui/NotificationOverlay.h"
 #include "game/ui/OnOffToggleButton.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PlayerUpgradeButton.h"
 #include "game/ui/PopupGift.h"
 #include "game/ui/PopupMap.h"
 #include "game/ui/PopupOfflineIncome.h"
+#include "game/ui/PopupPlayerManage.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/PopupStaffManage.h"
+#include "game/ui/PopupUpgrade.h"
 #include "game/ui/RewardAnnouncementContainer.h"
 #include "game/ui/RewardAnnouncementPanel.h"
+#include "game/ui/ShopButton.h"
+#include "game/ui/StaffHireItem.h"
+#include "game/ui/TabGroup.h"
 #include "game/ui/UIEffectBubbling.h"
 #include "game/ui/UIItem.h"
 #include "game/ui/UILabel.h"
@@ -27,6 +34,7 @@
 #include "game/ui/UITweenPlayer.h"
 #include "game/ui/UITweener.h"
 #include "game/ui/UITypeWriter.h"
+#include "game/ui/UpgradeItem.h"
 #include "game/ui/ZoneSelectContainer.h"
 
 void RegisterGameUIComponents() {
@@ -38,4 +46,8 @@ void RegisterGameUIComponents() {
     ComponentRegistry::Register<GiftIcon, PopupGift, PopupOfflineIncome, NotificationOverlay,
                                 RewardAnnouncementContainer, RewardAnnouncementPanel,
                                 FlyingObjectSwarmSpawner>();
+    ComponentRegistry::Register<ShopButton, TabGroup, TabButton, PlayerHandCapUpgradeItem,
+                                PlayerMoveSpeedUpgradeItem, StaffHandCapUpgradeItem,
+                                StaffMoveSpeedUpgradeItem, StaffHireItem, PopupPlayerManage,
+                                PopupStaffManage, PopupUpgrade, PlayerUpgradeButton>();
 }
