@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/AttentionDot.h"
+#include "game/ui/BuffVisualItem.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/NotificationIcon.h"
@@ -25,4 +26,5 @@ void RegisterGameUIComponents() {
         GUIManager, PlayScreen, AttentionDot, JoystickTutorialPanel, PopupRating, PopupSetting,
         NotificationIcon, UILabel, OnOffToggleButton, UIEffectBubbling, UIProgressBar, UILoading,
         UITypeWriter, UIToggle, UIToggleGroup, UITweener, UITweenPlayer, UISprite, UIItem>();
+    ComponentRegistry::Register<BuffVisualItem, BuffVisualItemContainer>();
 }
