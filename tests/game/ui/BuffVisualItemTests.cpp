@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -145,6 +146,22 @@ TEST_F(BuffIconTest, TheOfferShowsItsDurationAndMarkThenTheAppliedFaceCountsDown
     EXPECT_FALSE(Shown("IdleLayer/RedDot", item));
     EXPECT_TRUE(Shown("IdleLayer/AdsIcon", item));
 
+    // Now and then the offer shakes to be noticed, and comes back to its place.
+    auto* idle =
+        item->GetTransform()->Find("IdleLayer")->GetGameObject()->GetComponent<RectTransform>();
+    const glm::vec2 rest = idle->AnchoredPosition;
+    app.RunFor(9.5);
+    EXPECT_EQ(idle->AnchoredPosition, rest);
+    float moved = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        app.Frame();
+        moved = std::max(moved, glm::length(idle->AnchoredPosition - rest));
+    }
+    EXPECT_GT(moved, 1.0f);
+    EXPECT_LE(moved, BuffVisualItem::ShakeStrength + 1e-3f);
+    app.RunFor(0.4);
+    EXPECT_EQ(idle->AnchoredPosition, rest);
+
     item->OnStartApply();
     EXPECT_FALSE(Shown("IdleLayer", item));
     EXPECT_TRUE(Shown("AppliedLayer", item));
@@ -172,6 +189,14 @@ TEST_F(BuffIconTest, ATapTakesTheBuffFreeOrThroughTheRewardOfferAndOnlyOnce) {
         item->UseButton()->Click();
         EXPECT_EQ(buff->Applied, 1) << "a running buff is not taken again";
     }
+    // Only the reward offer is reported, with the type's name.
+    int reported = 0;
+    for (const auto& line : FlowFixture::ReadJsonLines(dir.path / "analytics.jsonl"))
+        if (line.value("event", "").find("use_buff") != std::string::npos) {
+            ++reported;
+            EXPECT_EQ(line["parameters"].begin().value(), "XIncome");
+        }
+    EXPECT_EQ(reported, 1);
     // An icon whose buff is gone is inert.
     BuffVisualItem* orphan = Spawn(BuffType::StaffSpeedup, true);
     {
