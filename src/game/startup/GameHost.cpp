@@ -31,6 +31,7 @@
 #include "game/thief/ThiefComponents.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/ui/GameUIComponents.h"
+#include "game/upgrades/UpgradeComponents.h"
 #include "game/zoo/ZooComponents.h"
 
 void RegisterGameComponents() {
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     RegisterStaffComponents();
     RegisterThiefComponents();
     RegisterTutorialComponents();
+    RegisterUpgradeComponents();
     RegisterGameUIComponents();
     RegisterFlowComponents();
 }

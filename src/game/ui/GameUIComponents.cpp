@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/AttentionDot.h"
+#include "game/ui/BuffVisualItem.h"
 #include "game/ui/FlyingObjectSwarmSpawner.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/GiftIcon.h"
@@ -50,4 +51,5 @@ void RegisterGameUIComponents() {
                                 PlayerMoveSpeedUpgradeItem, StaffHandCapUpgradeItem,
                                 StaffMoveSpeedUpgradeItem, StaffHireItem, PopupPlayerManage,
                                 PopupStaffManage, PopupUpgrade, PlayerUpgradeButton>();
+    ComponentRegistry::Register<BuffVisualItem, BuffVisualItemContainer>();
 }

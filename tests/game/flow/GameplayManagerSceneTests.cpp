@@ -18,6 +18,7 @@
 #include "game/persistence/SiteStateData.h"
 #include "game/persistence/TestGameplayConfig.h"
 #include "game/sites/Site.h"
+#include "game/upgrades/UpgradeComponents.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,8 @@ protected:
         ConfigManager::Instance()->Assign(database);
         ComponentRegistry::Register<SceneShelf>();
         RegisterFlowComponents();
+        // The shipped template carries the zone's buff manager.
+        RegisterUpgradeComponents();
 
         dir = fs::temp_directory_path() /
               ("menagerie-registry-" +

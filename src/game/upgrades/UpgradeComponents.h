@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the upgrades and boosts nameable in data.
+void RegisterUpgradeComponents();
