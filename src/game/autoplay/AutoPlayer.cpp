@@ -7,7 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavSurface.h"
+#include "game/persistence/GameplayData.h"
 #include "game/player/PlayerController.h"
+#include "game/world/GameplayInterfaces.h"
 
 namespace {
 
@@ -39,35 +41,46 @@ glm::vec3 AutoPlayer::KeeperPosition() const {
     return player ? player->GetTransform()->Position() : glm::vec3(0.0f);
 }
 
-bool AutoPlayer::AnswerPopup(double now, InputState& state) {
+bool AutoPlayer::AnswerInterface(double now, InputState& state) {
     if (tapHeld) {
         // The finger comes up where it went down, a frame later: a tap.
         tapHeld = false;
         state.HasPointer = true;
         state.PointerPosition = tapPoint;
         state.PointerReleased = true;
-        popupSeenAt = -1.0;
         return true;
     }
-    const std::optional<glm::vec2> close = ZooSight::SpotPopupClose();
-    if (!close) {
+    // While the guide leads, its next step wants the money: the keeper's upgrades wait.
+    const IGameplayManager* manager = IGameplayManager::Instance();
+    const bool guided = !manager || !manager->Data() || !manager->Data()->TutorialFinished;
+    const std::optional<InterfaceSight::Tap> tap =
+        InterfaceSight::Next(popupVisit, !guided && now >= nextPlayerPanel);
+    if (!tap) {
         popupSeenAt = -1.0;
         return false;
     }
-    if (popupSeenAt < 0.0) popupSeenAt = now;
-    if (now - popupSeenAt >= PopupReadSeconds) {
-        tapHeld = true;
-        tapPoint = *close;
-        state.HasPointer = true;
-        state.PointerPosition = tapPoint;
-        state.PointerPressed = true;
-        state.PointerHeld = true;
+    if (tap->InPopup || tap->Kind == InterfaceSight::TapKind::Wait) {
+        if (popupSeenAt < 0.0) popupSeenAt = now;
+        if (tap->Kind == InterfaceSight::TapKind::Wait || now - popupSeenAt < PopupReadSeconds ||
+            now - lastTapAt < TapPauseSeconds)
+            return true;
     }
+    if (tap->Kind == InterfaceSight::TapKind::OpenPlayerPanel)
+        nextPlayerPanel = now + PlayerPanelRestSeconds;
+    if (tap->Kind == InterfaceSight::TapKind::ClosePopup) popupSeenAt = -1.0;
+    InterfaceSight::Tapped(popupVisit, *tap);
+    lastTapAt = now;
+    tapHeld = true;
+    tapPoint = tap->Point;
+    state.HasPointer = true;
+    state.PointerPosition = tapPoint;
+    state.PointerPressed = true;
+    state.PointerHeld = true;
     return true;
 }
 
 void AutoPlayer::Sample(double gameTime, InputState& state) {
-    if (AnswerPopup(gameTime, state)) return;
+    if (AnswerInterface(gameTime, state)) return;
     // A thief on its way out drops whatever else is under way.
     if (gameTime >= nextThiefGlance) {
         nextThiefGlance = gameTime + ThiefGlanceInterval;

@@ -10,6 +10,7 @@
 
 #include "engine/input/IInputSource.h"
 #include "game/autoplay/Chores.h"
+#include "game/autoplay/InterfaceSight.h"
 
 class PlayerController;
 
@@ -29,8 +30,11 @@ public:
     static constexpr int DetoursBeforeGivingUp = 2;
     // How often the player glances for a running thief while it works another chore.
     static constexpr double ThiefGlanceInterval = 0.25;
-    // How long a popup is read before it is closed.
+    // How long a popup is read before its first tap, and the pause between two taps in it.
     static constexpr double PopupReadSeconds = 1.0;
+    static constexpr double TapPauseSeconds = 0.5;
+    // How long the keeper's upgrade panel is left alone after a look at it.
+    static constexpr double PlayerPanelRestSeconds = 45.0;
 
     explicit AutoPlayer(uint32_t seed);
 
@@ -43,9 +47,10 @@ public:
     int WalksGivenUp() const { return walksGivenUp; }
 
 private:
-    // A popup over the zoo is answered before anything else: read for a moment, then its close
-    // button tapped. True while one is being answered (the stick rests meanwhile).
-    bool AnswerPopup(double now, InputState& state);
+    // The interface is answered before anything else: a popup over the zoo read for a moment,
+    // then what it offers taken (or it closed), and what the play screen offers tapped. True
+    // while a tap is under way or a popup is open (the stick rests meanwhile).
+    bool AnswerInterface(double now, InputState& state);
     void Decide(double now);
     void NextStep(double now);
     void GiveUp(double now);
@@ -61,8 +66,12 @@ private:
     Ref<PlayerController> keeper;
     double nextLook = 0.0;
     double nextThiefGlance = 0.0;
-    // The popup being answered: when it was first seen, and a tap held down since.
+    // The popup being answered: when it was first seen, its last tap, what was done in it; and
+    // a tap held down since the last frame.
+    InterfaceSight::PopupVisit popupVisit;
     double popupSeenAt = -1.0;
+    double lastTapAt = -1.0;
+    double nextPlayerPanel = 0.0;
     bool tapHeld = false;
     glm::vec2 tapPoint{0.0f};
     std::map<std::string, int> started;

@@ -1,6 +1,7 @@
 #include "game/autoplay/ZooSight.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/config/SiteConfigs.h"
 #include "game/items/Item.h"
 #include "game/items/ItemContainer.h"
 #include "game/items/PickupableItem.h"
 #include "game/persistence/GameplayData.h"
+#include "game/persistence/SiteStateData.h"
 #include "game/player/PlayerController.h"
 #include "game/regions/ActionInteractRegion.h"
 #include "game/regions/ItemContainerInteractRegion.h"
@@ -22,6 +25,7 @@
 #include "game/sites/Site.h"
 #include "game/sites/TransformationSite.h"
 #include "game/sites/TrashBinSite.h"
+#include "game/staff/StaffSite.h"
 #include "game/staff/TemporaryHireStaffRegion.h"
 #include "game/tutorial/GuideManager.h"
 #include "game/ui/GUIManager.h"
@@ -58,6 +62,23 @@ void ReadHands(const PlayerController& keeper, ItemType& kind, int& count, int& 
     }
 }
 
+// The price of the cheapest next hire in the zone's bought staff rooms, as their panel shows it.
+std::optional<int> CheapestHire(const World& world) {
+    std::optional<int> cheapest;
+    for (const StaffSite* room : world.FindObjectsOfType<StaffSite>()) {
+        const StaffSiteConfig* config = room->SiteConfig();
+        const Faunel::Data::StaffSiteStateData* state = room->StaffStateData();
+        if (!config || !state || !state->SiteUnlockState.Unlocked) continue;
+        const int count = state->StaffCount;
+        if (count < 0 || count >= config->MaxStaffCount ||
+            count >= static_cast<int>(config->StaffHireCosts.size()))
+            continue;
+        const int price = config->StaffHireCosts[static_cast<size_t>(count)];
+        if (!cheapest || price < *cheapest) cheapest = price;
+    }
+    return cheapest;
+}
+
 void LookAtOffers(const World& world, ZooSight& sight) {
     for (UnlockInteractRegion* region : world.FindObjectsOfType<UnlockInteractRegion>()) {
         if (region->PriceInMoney() <= 0) continue;
@@ -73,9 +94,17 @@ void LookAtOffers(const World& world, ZooSight& sight) {
         if (hire->IsOnOffer() && IsShown(ring))
             sight.Offers.push_back({ring, ring->GetTransform()->Position(), 0, true});
     }
-    // The panel spots open a panel rather than sell anything.
-    for (OpenUIRegion* spot : world.FindObjectsOfType<OpenUIRegion>())
-        if (ActionInteractRegion* ring = spot->ActionRegion()) hireRings.insert(ring);
+    // The panel spots open a panel rather than sell anything themselves; the staff panel's is
+    // worth the walk when a hire there is within reach (the keeper's upgrades have their button
+    // on the screen).
+    for (OpenUIRegion* spot : world.FindObjectsOfType<OpenUIRegion>()) {
+        ActionInteractRegion* ring = spot->ActionRegion();
+        if (!ring) continue;
+        hireRings.insert(ring);
+        if (dynamic_cast<OpenStaffUIRegion*>(spot) && spot->IsOpen() && IsShown(ring))
+            if (const std::optional<int> price = CheapestHire(world))
+                sight.Offers.push_back({ring, ring->GetTransform()->Position(), *price, true});
+    }
     for (ActionInteractRegion* region : world.FindObjectsOfType<ActionInteractRegion>())
         if (hireRings.count(region) == 0)
             sight.Offers.push_back({region, region->GetTransform()->Position(), 0, true});
@@ -176,16 +205,4 @@ ZooSight ZooSight::Look(const World& world) {
     LookAtLooseItems(sites, sight);
     sight.RunningThief = SpotRunningThief(world);
     return sight;
-}
-
-std::optional<glm::vec2> ZooSight::SpotPopupClose() {
-    const GUIManager* gui = GUIManager::DirectInstance();
-    const auto* popup = gui ? dynamic_cast<const UIPopupPanel*>(gui->GetTopPopup()) : nullptr;
-    if (!popup || !popup->GetGameObject()->ActiveInHierarchy()) return std::nullopt;
-    for (size_t i = 0; const Button* button = popup->CloseButton(i); ++i) {
-        if (!button->Interactable || !button->GetGameObject()->ActiveInHierarchy()) continue;
-        if (const RectTransform* rect = button->GetComponent<RectTransform>())
-            return rect->ScreenRect().Center();
-    }
-    return std::nullopt;
 }

@@ -73,9 +73,6 @@ struct ZooSight {
     static ZooSight Look(const World& world);
     // A glance for the one thing that cannot wait: a thief on its escape run.
     static std::optional<Runner> SpotRunningThief(const World& world);
-    // The topmost popup's close button as a screen point; none while no popup is open or it
-    // shows no close button.
-    static std::optional<glm::vec2> SpotPopupClose();
 
     bool HandsEmpty() const { return HeldCount == 0; }
     bool HandsFull() const { return HandCapacity > 0 && HeldCount >= HandCapacity; }
