@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/render/RenderSystem.h"
@@ -19,11 +20,26 @@
 #include "engine/ui/UIScreen.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/GameplayManager.h"
+#include "game/persistence/GameplayData.h"
+#include "game/persistence/SiteStateData.h"
+#include "game/staff/StaffedZoneSave.h"
 #include "game/startup/GameHost.h"
+#include "game/ui/BuffVisualItem.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/GiftIcon.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PlayerUpgradeButton.h"
+#include "game/ui/PopupGift.h"
+#include "game/ui/PopupMap.h"
+#include "game/ui/PopupOfflineIncome.h"
+#include "game/ui/PopupPlayerManage.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/PopupStaffManage.h"
+#include "game/ui/StaffHireItem.h"
+#include "game/ui/TabGroup.h"
+#include "game/ui/UpgradeItem.h"
+#include "game/ui/ZoneSelectContainer.h"
 #include "game/world/GameplayInterfaces.h"
 #include "support/SourceDir.h"
 
@@ -48,6 +64,14 @@ protected:
         ASSERT_TRUE(
             render->Interface().LoadIconTable(SourceDir() + "/data/config/icons.json", iconError))
             << iconError;
+        if (const std::string gameplay = GameplaySave(); !gameplay.empty()) {
+            std::string storeError;
+            auto store = SqliteKeyValueStore::Open(dir.path / GameHost::StoreFileName, storeError);
+            ASSERT_NE(store, nullptr) << storeError;
+            store->SetString("GameplayData", gameplay);
+            store->SetString("GameData", UserSave());
+            ASSERT_TRUE(store->Flush());
+        }
         std::string error;
         ASSERT_TRUE(host.Start(error)) << error;
         for (int i = 0; i < 200 && !PlayScreen::Instance(); ++i) app.Frame();
@@ -59,6 +83,10 @@ protected:
         app.Quit();
         input.reset();
     }
+
+    // The store the game starts from; empty for a new game.
+    virtual std::string GameplaySave() const { return ""; }
+    virtual std::string UserSave() const { return "{}"; }
 
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
     static SDL_Event Mouse(Uint32 type, glm::vec2 window) {
@@ -151,7 +179,9 @@ protected:
     GameHost host{{std::filesystem::path(SourceDir()) / "data", dir.path, "splash"}};
 };
 
-TEST_F(InterfaceTour, SettingsAVolumeDraggedIsHeardAtOnceAndSavedWhenClosed) {
+// A new game: the settings, the map, the zone selector and the rating prompt.
+TEST_F(InterfaceTour, SettingsMapZonesAndRating) {
+    // A volume dragged is heard at once and saved when the popup closes.
     Tap(Play()->SettingButton());
     PopupSetting* settings = PopupSetting::Instance();
     ASSERT_NE(settings, nullptr) << "the settings button opens the settings";
@@ -166,9 +196,33 @@ TEST_F(InterfaceTour, SettingsAVolumeDraggedIsHeardAtOnceAndSavedWhenClosed) {
     const nlohmann::json stored = Stored("GameData");
     ASSERT_TRUE(stored.contains("Setting")) << stored.dump();
     EXPECT_NEAR(stored["Setting"].value("MusicVolume", -1.0), music, 1e-6);
-}
 
-TEST_F(InterfaceTour, RatingFourStarsThanksWithoutLeavingTheGameAndAFingerClosesIt) {
+    // The map: the overhead view while it is open, panned by a drag, gone when closed.
+    Tap(Play()->MapButton(), {0.5f, 0.5f}, 1.0);
+    PopupMap* map = PopupMap::Instance();
+    ASSERT_NE(map, nullptr) << "the map button opens the map";
+    IMapCameraController* camera = GameplayManager::Instance()->MapCameraController();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->MapCameraTransform()->GetGameObject()->ActiveInHierarchy());
+    const glm::vec3 before = camera->MapCameraTransform()->Position();
+    Drag(map->ScrollRect(), {0.5f, 0.5f}, {0.2f, 0.7f});
+    EXPECT_GT(glm::length(camera->MapCameraTransform()->Position() - before), 0.5f);
+    Photograph("popup-map");
+    Tap(map->CloseButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_EQ(PopupMap::Instance(), nullptr);
+    EXPECT_FALSE(camera->MapCameraTransform()->GetGameObject()->ActiveInHierarchy());
+
+    // The zone selector opens beside its button; the other zones are still locked.
+    auto* zones = Play()->GetGameObject()->GetComponentInChildren<ZoneSelectContainer>();
+    ASSERT_NE(zones, nullptr);
+    Tap(zones->ZoneSelectButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_TRUE(zones->IsOpen());
+    Photograph("zone-selector");
+    Tap(zones->ZoneSelectButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_FALSE(zones->IsOpen());
+
+    // The rating prompt: four stars thank the player without leaving the game; a finger, as on
+    // a touch screen, closes it.
     GUIManager::Instance()->ShowRatingPopup();
     app.RunFor(0.6);
     PopupRating* rating = PopupRating::Instance();
@@ -181,6 +235,116 @@ TEST_F(InterfaceTour, RatingFourStarsThanksWithoutLeavingTheGameAndAFingerCloses
     TouchTap(rating->CloseButton(), 1.0);
     EXPECT_EQ(PopupRating::Instance(), nullptr);
     EXPECT_EQ(GUIManager::Instance()->GetTopPopup(), nullptr);
+}
+
+// A player back after an hour away, past the tutorial with money in hand, the feeders' room
+// bought: the offline income, a buff, the keeper's and the staff panels, and the gift.
+class RewardsTour : public InterfaceTour {
+protected:
+    std::string GameplaySave() const override {
+        std::string save = StaffTest::StaffedZoneSave(11, {StaffTest::FeedStaffRoom});
+        const std::string money = "\"Money\": 0";
+        save.replace(save.find(money), money.size(), "\"Money\": 3000, \"GiftCountdownTimer\": 30");
+        return save;
+    }
+    std::string UserSave() const override {
+        return R"({"User": {"SessionPlayed": 3, "LastTimeLogOut": ")" +
+               Clock::Now().AddSeconds(-3900.0).ToIso8601() + R"("}})";
+    }
+    Faunel::Data::GameplayData& Data() { return *GameplayManager::Instance()->Data(); }
+};
+
+TEST_F(RewardsTour, OfflineIncomeABuffThePanelsAndTheGift) {
+    // Back after an hour: the offline income waits to be claimed, three times over by the
+    // reward offer.
+    PopupOfflineIncome* offline = PopupOfflineIncome::Instance();
+    ASSERT_NE(offline, nullptr) << "the offline income popup greets a returning player";
+    const int income = offline->IncomeAmount();
+    ASSERT_GT(income, 0);
+    Photograph("popup-offline-income");
+    const int beforeOffline = Data().Money;
+    Tap(offline->ClaimExtraButton(), {0.5f, 0.5f}, 4.0);
+    EXPECT_EQ(Data().Money, beforeOffline + 3 * income);
+    EXPECT_EQ(PopupOfflineIncome::Instance(), nullptr);
+
+    // A buff on offer: a tap starts it.
+    auto* buffs = Play()->GetGameObject()->GetComponentInChildren<BuffVisualItemContainer>();
+    ASSERT_NE(buffs, nullptr);
+    BuffVisualItem* offer = nullptr;
+    for (int i = 0; i < 40 && !offer; ++i) {
+        for (BuffType type : {BuffType::VisitorPeakHour, BuffType::XIncome, BuffType::StaffSpeedup})
+            if (BuffVisualItem* item = buffs->ItemOf(type); item && !item->IsApplied())
+                offer = item;
+        if (!offer) app.RunFor(0.5);
+    }
+    ASSERT_NE(offer, nullptr) << "a buff is offered within 20 s";
+    const BuffType taken = offer->Type();
+    Tap(offer->UseButton(), {0.5f, 0.5f}, 1.0);
+    const IGameplayManager* registry = GameplayManager::Instance();
+    EXPECT_TRUE(taken == BuffType::VisitorPeakHour ? registry->BuffPeakHourState()
+                : taken == BuffType::XIncome       ? registry->BuffXIncomeState()
+                                                   : registry->BuffStaffSpeedupState());
+    Photograph("play-screen-buff");
+
+    // The keeper's panel from the play screen's button: a level bought for money.
+    Tap(Play()->GetGameObject()->GetComponentInChildren<PlayerUpgradeButton>()->ClickArea(),
+        {0.5f, 0.5f}, 1.0);
+    PopupPlayerManage* player = PopupPlayerManage::Instance();
+    ASSERT_NE(player, nullptr) << "the upgrade button opens the keeper's panel";
+    ASSERT_FALSE(player->UpgradeItems().empty());
+    UpgradeItem* item = player->UpgradeItems().front().Get();
+    const int level = item->State()->CurrentUpgradeLevel;
+    const int moneyBefore = Data().Money;
+    Tap(item->BuyButton()->ClickArea());
+    EXPECT_EQ(item->State()->CurrentUpgradeLevel, level + 1);
+    EXPECT_LT(Data().Money, moneyBefore);
+    Photograph("panel-player");
+    Tap(player->CloseButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_EQ(PopupPlayerManage::Instance(), nullptr);
+
+    // The staff panel (its spot on the floor opens it; here the zone's own call): a feeder
+    // hired, then the staff upgrades' tab.
+    PopupStaffManage* staff = PopupStaffManage::Show(GameplayScene::Carnivore);
+    app.RunFor(0.8);
+    ASSERT_NE(staff, nullptr);
+    StaffHireItem* feeders = nullptr;
+    for (const Ref<StaffHireItem>& hire : staff->HireItems())
+        if (hire && hire->StateData() && hire->StateData()->StaffCount == 1) feeders = hire.Get();
+    ASSERT_NE(feeders, nullptr) << "the feeders' room with its one feeder";
+    Tap(feeders->BuyButton()->ClickArea());
+    EXPECT_EQ(feeders->StateData()->StaffCount, 2);
+    Photograph("panel-staff");
+    Tap(staff->Tabs()->Tab(1)->ClickArea());
+    EXPECT_EQ(staff->Tabs()->SelectedIndex(), 1);
+    Photograph("panel-staff-upgrades");
+    Tap(staff->CloseButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_EQ(PopupStaffManage::Instance(), nullptr);
+
+    // The gift: its icon opens the countdown; when due the popup opens by itself, and the
+    // double claim pays twice the gift once its coins have flown to the counter.
+    auto* giftIcon = Play()->GetGameObject()->GetComponentInChildren<GiftIcon>();
+    ASSERT_NE(giftIcon, nullptr);
+    if (Data().GiftCountdownTimer > 3) {
+        Tap(giftIcon->IconButton(), {0.5f, 0.5f}, 0.8);
+        ASSERT_NE(PopupGift::Instance(), nullptr);
+        EXPECT_FALSE(PopupGift::Instance()->HasReward());
+        Photograph("popup-gift-countdown");
+        Tap(PopupGift::Instance()->CloseButton(), {0.5f, 0.5f}, 1.0);
+    }
+    for (int i = 0; i < 80 && !(PopupGift::Instance() && PopupGift::Instance()->HasReward()); ++i)
+        app.RunFor(0.5);
+    PopupGift* gift = PopupGift::Instance();
+    ASSERT_NE(gift, nullptr) << "the gift opens by itself when due";
+    ASSERT_TRUE(gift->HasReward());
+    app.RunFor(3.0);
+    Photograph("popup-gift");
+    const int amount = Data().GetBaseGiftRewardAmount();
+    const int beforeGift = Data().Money;
+    Tap(gift->ClaimExtraButton(), {0.5f, 0.5f}, 2.0);
+    Photograph("reward-announcement");
+    app.RunFor(4.5);
+    EXPECT_EQ(Data().Money, beforeGift + 2 * amount);
+    EXPECT_EQ(PopupGift::Instance(), nullptr);
 }
 
 }  // namespace
