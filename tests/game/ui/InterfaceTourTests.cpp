@@ -235,6 +235,21 @@ TEST_F(InterfaceTour, SettingsMapZonesAndRating) {
     TouchTap(rating->CloseButton(), 1.0);
     EXPECT_EQ(PopupRating::Instance(), nullptr);
     EXPECT_EQ(GUIManager::Instance()->GetTopPopup(), nullptr);
+
+    // The window made smaller: the interface is laid out for it at once and still answers
+    // the mouse where it is now drawn.
+    const UIRect wide = Play()->MoneyContainer()->ScreenRect();
+    SDL_SetWindowSize(render->GetWindow().Handle(), 960, 540);
+    app.RunFor(0.5);
+    ASSERT_EQ(UIScreen::Size(), glm::vec2(960.0f, 540.0f));
+    const UIRect narrow = Play()->MoneyContainer()->ScreenRect();
+    EXPECT_NEAR(narrow.Width(), wide.Width() * 0.75f, 1.0f);
+    EXPECT_NEAR(narrow.Center().x, 480.0f, 1.0f);
+    EXPECT_NEAR(narrow.Max.y, wide.Max.y * 0.75f, 1.0f);
+    Tap(Play()->SettingButton());
+    ASSERT_NE(PopupSetting::Instance(), nullptr) << "the settings button where it is now";
+    Tap(PopupSetting::Instance()->CloseButton(), {0.5f, 0.5f}, 1.0);
+    EXPECT_EQ(PopupSetting::Instance(), nullptr);
 }
 
 // A player back after an hour away, past the tutorial with money in hand, the feeders' room
