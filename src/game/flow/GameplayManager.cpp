@@ -360,6 +360,7 @@ void GameplayManager::OnDestroy() {
         if (IGameplaySession* session = IGameplaySession::Current();
             session && !run->idleTimeBooked)
             run->data->LogIdleTime(static_cast<int>(sceneID), session->GameplayScenePlayTime());
+        SettleRewardsInFlight();
         SaveData();
         run->data->Dispose();
     }
@@ -380,8 +381,15 @@ void GameplayManager::OnApplicationQuit() {
         run->data->LogIdleTime(static_cast<int>(sceneID), session->CurrentZoneSeconds());
         run->idleTimeBooked = true;
     }
+    SettleRewardsInFlight();
     SaveData();
     if (session) session->SaveUserData();
+}
+
+// Money the interface shows on its way would otherwise land after the last save, or never.
+void GameplayManager::SettleRewardsInFlight() {
+    if (IGameplayScreens* screens = FindInWorld<IGameplayScreens>())
+        screens->SettleRewardsInFlight();
 }
 
 glm::quat GameplayManager::CameraRotation() const {

@@ -138,6 +138,7 @@ public:
     // Once per run, in the first zone after the tutorial: the amount the time away earned (only
     // told for now: its popup is not in the game yet).
     int CheckOfflineIncome();
+    void SettleRewardsInFlight();
     // At each zone start: what this zone earned while others were played, laid on the
     // checkout's pile.
     int CheckIdleIncome();

@@ -10,6 +10,7 @@
 #include "game/foundation/EventGlobalManager.h"
 #include "game/ui/NotificationOverlay.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupGift.h"
 #include "game/ui/PopupOfflineIncome.h"
 #include "game/ui/PopupRating.h"
 #include "game/ui/UIPanel.h"
@@ -288,6 +289,11 @@ void GUIManager::ShowOfflineIncomePopup(int incomeAmount) {
 void GUIManager::ShowRatingPopup() {
     run->shown.emplace_back("RatingPopup");
     PopupRating::Show();
+}
+
+void GUIManager::SettleRewardsInFlight() {
+    PopupGift::SettleInFlight();
+    if (PopupOfflineIncome* offline = PopupOfflineIncome::Instance()) offline->SettleInFlight();
 }
 
 INotificationIcon* GUIManager::NotificationIcon() {

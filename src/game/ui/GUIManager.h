@@ -45,6 +45,7 @@ public:
     GameObject* LoadingPanel() override { return LoadingUI.Get(); }
     void ShowPlayScreen() override;
     void ShowRatingPopup() override;
+    void SettleRewardsInFlight() override;
     void ShowOfflineIncomePopup(int incomeAmount) override;
     INotificationIcon* NotificationIcon() override;
 

@@ -1,5 +1,9 @@
 #include "game/ui/PopupGift.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -38,6 +42,9 @@ PopupGift* PopupGift::Show(bool forceShow) {
         IGameplayManager* registry = IGameplayManager::Instance();
         if (registry && !registry->ShouldShowPopupGift()) return nullptr;
     }
+    // Open already (from its icon while counting down): it turns to its claim face by itself.
+    if (PopupGift* open = instance.Get(); open && open->GetGameObject()->ActiveInHierarchy())
+        return open;
     GUIManager* gui = GUIManager::Instance();
     auto* popup = gui ? dynamic_cast<PopupGift*>(gui->NewPanel(UI_PANEL::PopupGift)) : nullptr;
     if (!popup) {
@@ -194,20 +201,31 @@ void PopupGift::Claim(bool extra) {
             bubbling->StopEffect(false);
     if (extra) amount *= ExtraMultiplier;
 
-    Ref<PopupGift> self = this;
-    auto paid = [self, amount] {
+    // Paid once: when the coins land, or earlier when the game settles before a save.
+    auto owed = std::make_shared<bool>(true);
+    paymentInFlight = [owed, amount] {
+        if (!std::exchange(*owed, false)) return;
         // The zone may have changed while the coins flew: pay into the state of the one now.
         if (Faunel::Data::GameplayData* now = CurrentData()) {
             now->AddMoney(amount);
             now->ResetGift();
         }
+    };
+    Ref<PopupGift> self = this;
+    auto landed = [self, owed, amount] {
+        if (*owed) SettleInFlight();
         PopupGift* popup = self.Get();
         if (popup && instance.Get() == popup) popup->Close();
     };
     if (NotificationOverlay* overlay = NotificationOverlay::Instance())
-        overlay->SpawnRewardAnnouncement(RewardType::Money, amount, extra, std::move(paid));
+        overlay->SpawnRewardAnnouncement(RewardType::Money, amount, extra, std::move(landed));
     else
-        paid();
+        landed();
+}
+
+void PopupGift::SettleInFlight() {
+    std::function<void()> pay = std::exchange(paymentInFlight, nullptr);
+    if (pay) pay();
 }
 
 void PopupGift::StopTweens() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 #include "engine/ui/Button.h"
@@ -34,6 +36,9 @@ public:
 
     void ClaimNormal();
     void ClaimExtra();
+    // A claimed gift whose coins are still in the air is paid now (the game is about to save
+    // and may end); the coins landing later pay nothing more.
+    static void SettleInFlight();
     bool HasReward() const { return run->hasReward; }
     bool IsClaimFaceShown() const;
     Text* CountdownLabel() const { return countdownLabel.Get(); }
@@ -92,4 +97,6 @@ private:
     };
     PerInstance<Runtime> run;
     static inline Ref<PopupGift> instance;
+    // The payment of the gift claimed last, until its coins land or it is settled.
+    static inline std::function<void()> paymentInFlight;
 };

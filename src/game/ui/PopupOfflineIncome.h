@@ -31,6 +31,8 @@ public:
 
     void ClaimNormal();
     void ClaimExtra();
+    // What a claimed pay-out still owes, paid now (the game is about to save and may end).
+    void SettleInFlight() { PayRemainder(); }
     bool Claimed() const { return run->claimed; }
     int IncomeAmount() const { return run->incomeAmount; }
     Text* RewardAmountText() const { return rewardAmountText.Get(); }

@@ -168,6 +168,9 @@ public:
     virtual void ShowRatingPopup() = 0;
     // The popup that pays what the zoo earned while the game was closed.
     virtual void ShowOfflineIncomePopup(int incomeAmount) {}
+    // Pays at once what the interface still shows on its way (a claimed gift's coins in the
+    // air, an offline pay-out counting down), before a save the run may end with.
+    virtual void SettleRewardsInFlight() {}
     // The play screen's notification icon; null while no play screen is shown.
     virtual INotificationIcon* NotificationIcon() { return nullptr; }
 };

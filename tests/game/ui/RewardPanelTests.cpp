@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
+#include "engine/rx/Observable.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -259,6 +261,59 @@ TEST_F(RewardGame, AnOfflinePayOutCutShortByClosingStillPaysAll) {
     EXPECT_EQ(data->Money, 1800);
     app.RunFor(1.0);
     EXPECT_EQ(data->Money, 1800);
+}
+
+// Opened from its icon during the countdown, the popup stays as it is when the gift comes due
+// and turns to its claim face; it does not come in a second time.
+TEST_F(RewardGame, AGiftComingDueWhileItsPopupIsOpenTurnsItAndAskingAgainDoesNotReopenIt) {
+    StartWith(
+        R"({"HandTutorialShowed": true, "Money": 70, "TutorialFinished": true, "GiftCountdownTimer": 3})",
+        0);
+    Tap(PlayScreen::Instance()->GiftIcon()->IconButton());
+    PopupGift* popup = PopupGift::Instance();
+    ASSERT_NE(popup, nullptr);
+    app.RunFor(1.0);
+    ASSERT_FALSE(popup->HasReward()) << "still counting down, its entrance over";
+    int entrances = 0;
+    Rx::Disposable watch = popup->AnimInCompleted().Subscribe([&](Rx::Unit) { ++entrances; });
+    app.RunFor(3.0);
+    EXPECT_EQ(PopupGift::Instance(), popup);
+    EXPECT_TRUE(popup->HasReward());
+    EXPECT_TRUE(popup->IsClaimFaceShown());
+    // Asked for again while open (as the icon does when the gift comes due), it stays put.
+    EXPECT_EQ(PopupGift::Show(false), popup);
+    app.RunFor(1.0);
+    EXPECT_TRUE(popup->HasReward());
+    EXPECT_EQ(entrances, 0) << "no second entrance";
+    watch.Dispose();
+}
+
+// A player who quits while a claimed gift's coins are in the air, or while the offline income
+// counts down, finds all of it in the next game.
+TEST_F(RewardGame, QuittingWhileRewardsAreOnTheirWayKeepsThemInTheSave) {
+    StartWith(
+        R"({"HandTutorialShowed": true, "Money": 50, "TutorialFinished": true, "GiftCountdownTimer": 2})",
+        0);
+    const int gift = data->GetBaseGiftRewardAmount();
+    app.RunFor(3.5 + PopupGift::ClaimFaceDuration());
+    PopupGift* popup = PopupGift::Instance();
+    ASSERT_NE(popup, nullptr);
+    Tap(popup->ClaimExtraButton());
+    ASSERT_EQ(data->Money, 50) << "the coins are still flying";
+    PopupOfflineIncome* offline = PopupOfflineIncome::Show(600);
+    ASSERT_NE(offline, nullptr);
+    offline->ClaimExtraButton()->Click();
+    app.RunFor(0.8);
+    ASSERT_LT(data->Money, 50 + 1800) << "the pay-out is under way";
+
+    app.Quit();
+    std::string error;
+    auto store = SqliteKeyValueStore::Open(dir.path / GameHost::StoreFileName, error);
+    ASSERT_NE(store, nullptr) << error;
+    const nlohmann::json saved =
+        nlohmann::json::parse(store->GetString("GameplayData").value_or(""), nullptr, false);
+    EXPECT_EQ(saved.value("Money", -1), 50 + 2 * gift + 1800);
+    EXPECT_EQ(saved.value("GiftClaimedCount", -1), 1);
 }
 
 }  // namespace
