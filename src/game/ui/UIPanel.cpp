@@ -215,7 +215,16 @@ void UIPopupPanel::OnAppear(float dismissTimer) {
 void UIPopupPanel::OnDisappear() {
     UIPanel::OnDisappear();
     UnwireCloseButtons();
-    if (IGameplayManager* registry = IGameplayManager::Instance()) registry->SetPopupShowing(false);
+    // Another popup may still be open beneath this one (a gift over a panel): the flag stays up
+    // until the last one goes.
+    bool othersOpen = false;
+    if (const GUIManager* gui = Gui())
+        for (const Ref<UIPanel>& popup : gui->ShowingPopups())
+            if (const UIPanel* other = popup.Get();
+                other && other != this && other->GetGameObject()->ActiveInHierarchy())
+                othersOpen = true;
+    if (IGameplayManager* registry = IGameplayManager::Instance())
+        registry->SetPopupShowing(othersOpen);
 }
 
 void UIPopupPanel::OnDestroy() {

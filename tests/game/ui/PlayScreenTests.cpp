@@ -18,6 +18,7 @@
 #include "game/ui/JoystickTutorialPanel.h"
 #include "game/ui/NotificationIcon.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/PopupGift.h"
 #include "game/ui/PopupSetting.h"
 #include "support/SourceDir.h"
 
@@ -221,6 +222,23 @@ TEST_F(NotificationIconTest, HidingTwiceDoesNothingMoreAndForgetsTheCallback) {
     EXPECT_FALSE(graphics->ActiveSelf());
     icon->NotificationButton()->Click();
     EXPECT_EQ(pressed, 0);
+}
+
+// While any popup is open the zoo holds its thieves and its guide: a gift opening over the
+// settings and closing again leaves the flag up until the settings close too.
+TEST_F(PlayScreenTest, ThePopupFlagStaysUpUntilTheLastPopupCloses) {
+    GameplayManager* registry = GameplayManager::Instance();
+    PopupSetting* settings = PopupSetting::Show();
+    ASSERT_NE(settings, nullptr);
+    PopupGift* gift = PopupGift::Show(true);
+    ASSERT_NE(gift, nullptr);
+    EXPECT_TRUE(*registry->IsPopupShowing);
+    gift->Close();
+    app.RunFor(1.0);
+    EXPECT_TRUE(*registry->IsPopupShowing) << "the settings are still open";
+    settings->Close();
+    app.RunFor(1.0);
+    EXPECT_FALSE(*registry->IsPopupShowing);
 }
 
 }  // namespace
