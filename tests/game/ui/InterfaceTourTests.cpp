@@ -272,6 +272,7 @@ protected:
 TEST_F(RewardsTour, OfflineIncomeABuffThePanelsAndTheGift) {
     // Back after an hour: the offline income waits to be claimed, three times over by the
     // reward offer.
+    for (int i = 0; i < 20 && !PopupOfflineIncome::Instance(); ++i) app.RunFor(0.25);
     PopupOfflineIncome* offline = PopupOfflineIncome::Instance();
     ASSERT_NE(offline, nullptr) << "the offline income popup greets a returning player";
     const int income = offline->IncomeAmount();
