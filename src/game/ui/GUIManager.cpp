@@ -96,6 +96,12 @@ GameObject* GUIManager::TemplateOf(UI_PANEL id) const {
     return nullptr;
 }
 
+void GUIManager::WarnNoPanel(UI_PANEL id) {
+    const std::string_view name = EnumToString(id);
+    Log::Warning("GUIManager: no panel " + std::string(name.empty() ? "?" : name) +
+                 " to show (no panel manager, or no template of its class)");
+}
+
 UIPanel* GUIManager::NewPanel(UI_PANEL id, bool forceCreateNew) {
     const std::string_view name = EnumToString(id);
     const int kind = GameHelper::GetPanelType(name);

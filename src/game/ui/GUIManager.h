@@ -52,6 +52,15 @@ public:
     // The panel of `id`, built or reused, placed on its layer, listed and switched on; the
     // caller then has it appear. Null, with one log line, without a template for it.
     UIPanel* NewPanel(UI_PANEL id, bool forceCreateNew = false);
+    // The same from the running panel manager, as the panel's own class; null, with one line,
+    // without a manager or a template of that class.
+    template <class T>
+    static T* PanelOf(UI_PANEL id, bool forceCreateNew = false) {
+        GUIManager* gui = Instance();
+        auto* panel = gui ? dynamic_cast<T*>(gui->NewPanel(id, forceCreateNew)) : nullptr;
+        if (!panel) WarnNoPanel(id);
+        return panel;
+    }
     UIPanel* GetCurrentScreen() const;
     void GoBackLastScreen();
     UIPanel* GetPanel(UI_PANEL id) const;
@@ -110,6 +119,7 @@ public:
     Ref<RectTransform> RootRect;
 
 private:
+    static void WarnNoPanel(UI_PANEL id);
     Canvas* LayerOf(int kind) const;
     GameObject* TemplateOf(UI_PANEL id) const;
     static std::vector<Ref<UIPanel>> MakeElementToTopStack(UIPanel* top,

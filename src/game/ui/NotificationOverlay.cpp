@@ -10,14 +10,8 @@ NotificationOverlay::~NotificationOverlay() {
 NotificationOverlay* NotificationOverlay::Instance() { return instance.Get(); }
 
 NotificationOverlay* NotificationOverlay::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* overlay =
-        gui ? dynamic_cast<NotificationOverlay*>(gui->NewPanel(UI_PANEL::NotificationOverlay))
-            : nullptr;
-    if (!overlay) {
-        Log::Warning("NotificationOverlay: the panel manager has no notification overlay");
-        return nullptr;
-    }
+    auto* overlay = GUIManager::PanelOf<NotificationOverlay>(UI_PANEL::NotificationOverlay);
+    if (!overlay) return nullptr;
     instance = overlay;
     return overlay;
 }

@@ -20,13 +20,8 @@ PlayScreen::~PlayScreen() {
 PlayScreen* PlayScreen::Instance() { return instance.Get(); }
 
 PlayScreen* PlayScreen::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* screen =
-        gui ? dynamic_cast<PlayScreen*>(gui->NewPanel(UI_PANEL::PlayScreen, true)) : nullptr;
-    if (!screen) {
-        Log::Error("PlayScreen: the panel manager could not build the play screen");
-        return nullptr;
-    }
+    auto* screen = GUIManager::PanelOf<PlayScreen>(UI_PANEL::PlayScreen, true);
+    if (!screen) return nullptr;
     instance = screen;
     screen->OnAppear(0.0f);
     screen->Initialize();

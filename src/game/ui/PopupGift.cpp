@@ -45,12 +45,8 @@ PopupGift* PopupGift::Show(bool forceShow) {
     // Open already (from its icon while counting down): it turns to its claim face by itself.
     if (PopupGift* open = instance.Get(); open && open->GetGameObject()->ActiveInHierarchy())
         return open;
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup = gui ? dynamic_cast<PopupGift*>(gui->NewPanel(UI_PANEL::PopupGift)) : nullptr;
-    if (!popup) {
-        Log::Warning("PopupGift: the panel manager has no gift popup");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupGift>(UI_PANEL::PopupGift);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

@@ -10,12 +10,8 @@
 PopupMap* PopupMap::Instance() { return instance.Get(); }
 
 PopupMap* PopupMap::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup = gui ? dynamic_cast<PopupMap*>(gui->NewPanel(UI_PANEL::PopupMap)) : nullptr;
-    if (!popup) {
-        Log::Warning("PopupMap: the panel manager has no map popup");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupMap>(UI_PANEL::PopupMap);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

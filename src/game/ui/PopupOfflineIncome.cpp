@@ -31,14 +31,8 @@ Faunel::Data::GameplayData* CurrentData() {
 PopupOfflineIncome* PopupOfflineIncome::Instance() { return instance.Get(); }
 
 PopupOfflineIncome* PopupOfflineIncome::Show(int incomeAmount) {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup =
-        gui ? dynamic_cast<PopupOfflineIncome*>(gui->NewPanel(UI_PANEL::PopupOfflineIncome))
-            : nullptr;
-    if (!popup) {
-        Log::Warning("PopupOfflineIncome: the panel manager has no offline income popup");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupOfflineIncome>(UI_PANEL::PopupOfflineIncome);
+    if (!popup) return nullptr;
     instance = popup;
     // A popup still paying an earlier amount finishes that first.
     popup->PayRemainder();

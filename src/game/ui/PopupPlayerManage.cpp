@@ -6,13 +6,8 @@
 PopupPlayerManage* PopupPlayerManage::Instance() { return instance.Get(); }
 
 PopupPlayerManage* PopupPlayerManage::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup = gui ? dynamic_cast<PopupPlayerManage*>(gui->NewPanel(UI_PANEL::PopupPlayerManage))
-                      : nullptr;
-    if (!popup) {
-        Log::Warning("PopupPlayerManage: the panel manager has no player upgrade panel");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupPlayerManage>(UI_PANEL::PopupPlayerManage);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

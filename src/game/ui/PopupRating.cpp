@@ -10,12 +10,8 @@
 PopupRating* PopupRating::Instance() { return instance.Get(); }
 
 PopupRating* PopupRating::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup = gui ? dynamic_cast<PopupRating*>(gui->NewPanel(UI_PANEL::PopupRating)) : nullptr;
-    if (!popup) {
-        Log::Warning("PopupRating: the panel manager has no rating popup");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupRating>(UI_PANEL::PopupRating);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

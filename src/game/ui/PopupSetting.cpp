@@ -20,13 +20,8 @@ void SettingsChanged() {
 PopupSetting* PopupSetting::Instance() { return instance.Get(); }
 
 PopupSetting* PopupSetting::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup =
-        gui ? dynamic_cast<PopupSetting*>(gui->NewPanel(UI_PANEL::PopupSetting)) : nullptr;
-    if (!popup) {
-        Log::Warning("PopupSetting: the panel manager has no settings popup");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupSetting>(UI_PANEL::PopupSetting);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

@@ -13,15 +13,9 @@ PopupStaffManage* PopupStaffManage::Show(GameplayScene scene) {
         Log::Warning("PopupStaffManage: scene " + std::to_string(index) + " has no staff panel");
         return nullptr;
     }
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup = gui ? dynamic_cast<PopupStaffManage*>(
-                            gui->NewPanel(gameplaySceneToPopupIDMap[static_cast<size_t>(index)]))
-                      : nullptr;
-    if (!popup) {
-        Log::Warning("PopupStaffManage: the panel manager has no staff panel for scene " +
-                     std::to_string(index));
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupStaffManage>(
+        gameplaySceneToPopupIDMap[static_cast<size_t>(index)]);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;

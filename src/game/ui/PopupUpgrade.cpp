@@ -8,13 +8,8 @@
 PopupUpgrade* PopupUpgrade::Instance() { return instance.Get(); }
 
 PopupUpgrade* PopupUpgrade::Show() {
-    GUIManager* gui = GUIManager::Instance();
-    auto* popup =
-        gui ? dynamic_cast<PopupUpgrade*>(gui->NewPanel(UI_PANEL::PopupUpgrade)) : nullptr;
-    if (!popup) {
-        Log::Warning("PopupUpgrade: the panel manager has no upgrade panel");
-        return nullptr;
-    }
+    auto* popup = GUIManager::PanelOf<PopupUpgrade>(UI_PANEL::PopupUpgrade);
+    if (!popup) return nullptr;
     instance = popup;
     popup->OnAppear(0.0f);
     return popup;
