@@ -48,6 +48,7 @@ void GameManager::Awake() {
         Data = GameData();
         SaveUserData();
     }
+    offlineSince = Data.User.LastTimeLogOut;
     if (startZoneOverride != GameplayScene::None) {
         Data.User.CurrentGameplaySceneIndex = startZoneOverride;
         startZoneOverride = GameplayScene::None;

@@ -60,6 +60,8 @@ public:
     TbGameSetting GameSetting;
     bool GameInited = false;
     bool OfflineIncomeChecked = false;
+    // The log-out time the user document held when this run began.
+    LocalDateTime offlineSince;
 
     // Null puts back the headless one.
     static void InstallGraphics(IGraphicsSettings* graphics);
@@ -94,6 +96,7 @@ public:
         OfflineIncomeChecked = true;
         return true;
     }
+    LocalDateTime OfflineSince() override { return offlineSince; }
 
     void Awake() override;
     void OnEnable() override;

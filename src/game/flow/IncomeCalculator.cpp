@@ -87,7 +87,7 @@ int IncomeCalculator::CheckOfflineIncome() {
     const GameplayConfig* config = registry.Config();
     if (!data || !config || !data->TutorialFinished) return 0;
 
-    const double away = Clock::Now().SecondsSince(session->User().LastTimeLogOut);
+    const double away = Clock::Now().SecondsSince(session->OfflineSince());
     const auto seconds = static_cast<int64_t>(away);
     const int amount = OfflineIncomeAmount(config->OfflineIncome, seconds, data->Money);
     if (amount < 1) return 0;

@@ -1,6 +1,7 @@
 #include "game/world/GameplayInterfaces.h"
 
 #include "engine/core/World.h"
+#include "game/persistence/GameData.h"
 
 namespace {
 // Whoever offers T in the running world, inactive objects included; null without a world.
@@ -40,3 +41,5 @@ void IGameplayManager::SetInstance(IGameplayManager* manager) { RegisteredManage
 void IGameplayManager::ForgetInstance(const IGameplayManager* manager) {
     if (RegisteredManager().Get() == manager) RegisteredManager() = nullptr;
 }
+
+LocalDateTime IGameplaySession::OfflineSince() { return User().LastTimeLogOut; }

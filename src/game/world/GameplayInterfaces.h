@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Unit.h"
 #include "game/config/ConfigEnums.h"
@@ -146,6 +147,9 @@ public:
     // Offline income is looked at once per run: true for the first caller only. A session that
     // keeps no such mark answers false, and no offline income is paid under it.
     virtual bool ClaimOfflineIncomeCheck() { return false; }
+    // When the player left last time, as the run found it: a pause or a loss of focus before the
+    // check (while the zone still loads) stamps a new log-out time but shortens no time away.
+    virtual LocalDateTime OfflineSince();
     // Leaves the current zone for `gameplayScene`; a session without scenes does nothing.
     virtual void LoadGameplayScene(GameplayScene gameplayScene, bool initialLoad) {}
 };

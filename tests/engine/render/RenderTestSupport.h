@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -23,3 +25,21 @@ inline Window::Options TestWindowOptions(int width = 320, int height = 180) {
     if (!(opened))                                                                    \
     GTEST_SKIP() << "no OpenGL 3.3 window on video driver '" << (options).VideoDriver \
                  << "' here (needs libegl-mesa0 for offscreen, or Xvfb with SDL_VIDEODRIVER=x11)"
+
+// A left-button mouse event at a window point (pixels from the top-left) as SDL reports it:
+// a press, a release, or a move with the button held.
+inline SDL_Event MouseEvent(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    return e;
+}

@@ -59,21 +59,7 @@ protected:
         return glm::normalize(right);
     }
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
-    static SDL_Event Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        }
-        return e;
-    }
+    static SDL_Event Mouse(Uint32 type, int x, int y) { return MouseEvent(type, x, y); }
 
     FlowFixture::TempDir dir;
     Application app;

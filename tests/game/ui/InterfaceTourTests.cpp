@@ -90,20 +90,7 @@ protected:
 
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
     static SDL_Event Mouse(Uint32 type, glm::vec2 window) {
-        SDL_Event e{};
-        e.type = type;
-        const int x = int(window.x), y = int(window.y);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        }
-        return e;
+        return MouseEvent(type, int(window.x), int(window.y));
     }
     // A point of an element in window coordinates (from the top-left), `share` across its
     // rectangle from the bottom-left.

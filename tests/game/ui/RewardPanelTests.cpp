@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/ui/UIScreen.h"
 #include "game/config/GameplayConfig.h"
 #include "game/flow/FlowFixture.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/foundation/MoneyUtils.h"
 #include "game/foundation/RunTally.h"
@@ -59,7 +61,9 @@ Application::Options WithClock(const IClock* clock) {
 class RewardGame : public ::testing::Test {
 protected:
     // What the zone's state holds and how long ago the game was left.
-    void StartWith(const std::string& gameplayData, double secondsAway) {
+    // `whileLoading` runs once the game has started, before the zone has.
+    void StartWith(const std::string& gameplayData, double secondsAway,
+                   const std::function<void()>& whileLoading = {}) {
         {
             std::string error;
             auto store = SqliteKeyValueStore::Open(dir.path / GameHost::StoreFileName, error);
@@ -72,6 +76,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(host.Start(error)) << error;
+        if (whileLoading) whileLoading();
         for (int i = 0; i < 120 && !PlayScreen::Instance(); ++i) app.Frame();
         ASSERT_NE(PlayScreen::Instance(), nullptr);
         data = GameplayManager::Instance()->Data();
@@ -218,6 +223,19 @@ TEST_F(RewardGame, OfflineIncomeWaitsForItsClaimAndTwoTapsPayItOnce) {
     EXPECT_EQ(data->Money, 1300);
     EXPECT_EQ(RunTally::Get("offlineIncomeClaimed"), 1);
     EXPECT_EQ(PopupOfflineIncome::Instance(), nullptr) << "closed once paid";
+}
+
+// The player switches to another window while the zone loads: the log-out time this stamps
+// takes nothing off the time away.
+TEST_F(RewardGame, LosingFocusWhileTheZoneLoadsKeepsTheTimeAway) {
+    StartWith(R"({"HandTutorialShowed": true, "Money": 1000, "TutorialFinished": true})", 3900, [] {
+        auto* session = dynamic_cast<GameManager*>(IGameplaySession::Current());
+        ASSERT_NE(session, nullptr);
+        session->OnApplicationFocus(false);
+    });
+    PopupOfflineIncome* popup = PopupOfflineIncome::Instance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->IncomeAmount(), 300);
 }
 
 TEST_F(RewardGame, AnExtraOfflineClaimPaysThreefoldInStepsCountingTheLabelDownToZero) {
