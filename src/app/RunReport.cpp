@@ -72,11 +72,15 @@ void AddGameplay(nlohmann::json& report) {
     for (const auto& [id, zoo] : data.ZooSiteDataLookup())
         if (zoo && zoo->SiteUnlockState.Unlocked) animals += zoo->AnimalCount;
     report["animals"] = animals;
+    int zones = 0;
+    for (int zone = 0; zone < 32; ++zone) zones += data.IsZoneUnlocked(zone) ? 1 : 0;
+    report["zonesUnlocked"] = zones;
 }
 
 // The counts the game kept as things happened (the visitor counts always there, 0 in a run without
-// visitors) and every unlock in order with its game second.
-void AddTally(nlohmann::json& report) {
+// visitors), every unlock in order with its game second, and the longest stretch of the run in
+// which nothing was bought or collected.
+void AddTally(nlohmann::json& report, double seconds) {
     for (const char* key : {"visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout"})
         report[key] = RunTally::Get(key);
     for (const auto& [key, count] : RunTally::All()) report[key] = count;
@@ -84,6 +88,7 @@ void AddTally(nlohmann::json& report) {
     for (const RunTally::Unlock& unlock : RunTally::Unlocks())
         unlocks.push_back({{"id", unlock.Id}, {"second", unlock.Second}});
     report["unlocks"] = std::move(unlocks);
+    report["longestIdleSeconds"] = RunTally::LongestIdleSeconds(seconds);
 }
 
 // What the last frame showed, in screen points (pixels from the bottom-left): where the player
@@ -114,7 +119,7 @@ nlohmann::json Build(double seconds, int64_t frames, const FrameStats& stats, bo
     if (const GameManager* game = GameManager::DirectInstance())
         report["zone"] = static_cast<int>(game->Data.User.CurrentGameplaySceneIndex);
     AddGameplay(report);
-    AddTally(report);
+    AddTally(report, seconds);
     if (windowed) AddScreen(report);
     return report;
 }

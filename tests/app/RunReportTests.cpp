@@ -38,7 +38,8 @@ TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
     const nlohmann::json r = nlohmann::json::parse(in);
     for (const char* key :
          {"seconds", "frames", "money", "progressLevel", "zone", "sitesRegistered", "enclosures",
-          "animals", "visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout"})
+          "animals", "visitorsSpawned", "visitorsPaid", "moneyPaidAtCheckout", "zonesUnlocked",
+          "longestIdleSeconds"})
         EXPECT_TRUE(r.contains(key) && r[key].is_number()) << key << " in " << r.dump();
     EXPECT_TRUE(r.contains("tutorialFinished") && r["tutorialFinished"].is_boolean()) << r.dump();
     ASSERT_TRUE(r.contains("frameMicros") && r["frameMicros"].is_object()) << r.dump();
@@ -50,6 +51,7 @@ TEST(RunReport, AHeadlessRunReportsEveryPromisedKeyWithItsKindOfValue) {
     EXPECT_NEAR(r["seconds"].get<double>(), 3.0, 1.0 / 60.0);
     EXPECT_EQ(r["frames"], 180);
     EXPECT_EQ(r["zone"], 0);
+    EXPECT_EQ(r["zonesUnlocked"], 1) << "the first zone is open from the start";
     // The quit saved the zoo where the command line put it.
     EXPECT_TRUE(fs::exists(dir.path / "saves" / "store.sqlite"));
 }

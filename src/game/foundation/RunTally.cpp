@@ -1,5 +1,8 @@
 #include "game/foundation/RunTally.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
 #include "game/foundation/Singleton.h"
 
 namespace {
@@ -7,7 +10,14 @@ namespace {
 struct Tally {
     RunTally::Counts counts;
     std::vector<RunTally::Unlock> unlocks;
+    double lastProgress = 0.0;
+    double longestIdle = 0.0;
 };
+
+void Progress(Tally& tally, double second) {
+    tally.longestIdle = std::max(tally.longestIdle, second - tally.lastProgress);
+    tally.lastProgress = std::max(tally.lastProgress, second);
+}
 
 Tally& Kept() {
     static Tally tally;
@@ -36,11 +46,16 @@ const RunTally::Counts& RunTally::All() { return Storage(); }
 
 void RunTally::AddUnlock(std::string id, double second) {
     Kept().unlocks.push_back({std::move(id), second});
+    Progress(Kept(), second);
+}
+
+void RunTally::NoteProgress() { Progress(Kept(), Time::Seconds()); }
+
+double RunTally::LongestIdleSeconds(double nowSecond) {
+    const Tally& tally = Kept();
+    return std::max(tally.longestIdle, nowSecond - tally.lastProgress);
 }
 
 const std::vector<RunTally::Unlock>& RunTally::Unlocks() { return Kept().unlocks; }
 
-void RunTally::Reset() {
-    Kept().counts.clear();
-    Kept().unlocks.clear();
-}
+void RunTally::Reset() { Kept() = Tally{}; }

@@ -28,5 +28,11 @@ public:
     // In the order they happened.
     static const std::vector<Unlock>& Unlocks();
 
+    // Something was bought or collected now (an unlock counts by itself): the longest stretch
+    // without either is how long a player would have waited for the game.
+    static void NoteProgress();
+    // The longest such stretch of the run so far, the one still open at `nowSecond` included.
+    static double LongestIdleSeconds(double nowSecond);
+
     static void Reset();
 };

@@ -15,6 +15,7 @@
 #include "engine/routine/RoutineRunner.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/GameplayConfig.h"
+#include "game/foundation/RunTally.h"
 #include "game/items/MoneyCollection.h"
 #include "game/items/MoneyItem.h"
 #include "game/items/PickupableItem.h"
@@ -285,6 +286,8 @@ Routine PlayerController::ExchangeLoop(Ref<::ItemContainer> container, ExchangeS
 }
 
 void PlayerController::AddMoney(int amount) {
+    // The keeper's takings: the checkout's pile, the ATM, bills picked up.
+    if (amount > 0) RunTally::NoteProgress();
     IGameplayManager* manager = IGameplayManager::Instance();
     if (manager && manager->Data()) manager->Data()->AddMoney(amount);
 }

@@ -160,6 +160,7 @@ void StaffController::OnStandby() {
 void StaffController::StartTemporaryHireSession() {
     if (!run->isTemporaryHired) return;
     RunTally::Add("temporaryHires");
+    RunTally::NoteProgress();
     run->isTemporaryHireSessionExpired = false;
     run->temporaryHireTimer = run->temporaryHireDuration;
     DoIdle();

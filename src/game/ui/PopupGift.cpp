@@ -192,6 +192,7 @@ void PopupGift::Claim(bool extra) {
     int amount = data->GetBaseGiftRewardAmount();
     data->ClaimGift();
     RunTally::Add("giftsClaimed");
+    RunTally::NoteProgress();
     if (Button* extraButton = claimExtraButton.Get())
         if (auto* bubbling = extraButton->GetGameObject()->GetComponent<UIEffectBubbling>())
             bubbling->StopEffect(false);

@@ -77,6 +77,7 @@ void PopupOfflineIncome::OnAppear(float dismissTimer) {
 void PopupOfflineIncome::MarkClaimed() {
     run->claimed = true;
     RunTally::Add("offlineIncomeClaimed");
+    RunTally::NoteProgress();
     if (Button* extra = claimExtraButton.Get())
         if (auto* bubbling = extra->GetGameObject()->GetComponent<UIEffectBubbling>())
             bubbling->StopEffect(false);

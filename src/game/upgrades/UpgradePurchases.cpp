@@ -43,6 +43,7 @@ bool RoomHasPlace(const StaffSiteConfig& config, const StaffSiteStateData& room)
 // The room's site spawns whoever is missing when its record changes.
 void AnnounceHire(const StaffSiteConfig& config, StaffSiteStateData& room) {
     RunTally::Add("staffHired");
+    RunTally::NoteProgress();
     Celebrate();
     room.NotifyStateChange();
     AnalyticManager::LogEvent2("hire_staff", AnalyticManager::ParameterList()
@@ -64,6 +65,7 @@ UpgradeOffer GetUpgradeOffer(const UpgradeConfig& track, const UpgradeState& sta
 bool StepUpgradeLevel(const UpgradeConfig& track, UpgradeState& state) {
     if (!Faunel::Data::UpgradeStateExtensions::TryUgrade(state, track)) return false;
     RunTally::Add("upgradesBought");
+    RunTally::NoteProgress();
     return true;
 }
 

@@ -25,3 +25,20 @@ TEST(RunTally, AddsPerKeyAndForgetsEverythingWithTheSingletons) {
     EXPECT_TRUE(RunTally::All().empty());
     EXPECT_TRUE(RunTally::Unlocks().empty());
 }
+
+// Unlocks at 10 and 50 s and a purchase at 55 s of a 100 s run: the longest wait was the 45 s
+// after the last one, then the 40 s between the first two.
+TEST(RunTally, TheLongestIdleStretchIsTheLongestGapBetweenProgressAndUpToNow) {
+    RunTally::Reset();
+    EXPECT_DOUBLE_EQ(RunTally::LongestIdleSeconds(30.0), 30.0) << "nothing yet";
+    RunTally::AddUnlock("a", 10.0);
+    RunTally::AddUnlock("b", 50.0);
+    EXPECT_DOUBLE_EQ(RunTally::LongestIdleSeconds(60.0), 40.0);
+    RunTally::AddUnlock("c", 55.0);
+    EXPECT_DOUBLE_EQ(RunTally::LongestIdleSeconds(100.0), 45.0);
+    // Out of order (two unlocks in the same frame reported late) never counts backwards.
+    RunTally::AddUnlock("d", 52.0);
+    EXPECT_DOUBLE_EQ(RunTally::LongestIdleSeconds(100.0), 45.0);
+    ResetAllSingletons();
+    EXPECT_DOUBLE_EQ(RunTally::LongestIdleSeconds(5.0), 5.0);
+}
