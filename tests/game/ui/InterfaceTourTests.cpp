@@ -147,7 +147,9 @@ protected:
         const std::filesystem::path path =
             (folder && *folder ? std::filesystem::path(folder) : dir.path) / (name + ".png");
         render->RequestScreenshot(path.string());
-        app.Frame();
+        // Taken with the next frame drawn (a busy machine may skip one).
+        for (int i = 0; i < 30 && render->ScreenshotPending(); ++i) app.Frame();
+        EXPECT_FALSE(render->ScreenshotPending()) << path;
         EXPECT_TRUE(render->LastScreenshotWritten()) << path;
     }
     nlohmann::json Stored(const char* key) {
