@@ -286,4 +286,25 @@ TEST_F(MarineScene, WithEverythingBoughtEveryRegionIsReachableAndClearOfTheOther
     ExpectOnTheWalkableGround(c, "the gate's place");
 }
 
+// The same round by the stick alone, as a player makes it: nothing the keeper bumps into that
+// the paths do not know of (a collider without an obstacle) stops it on the way.
+TEST_F(MarineScene, TheKeeperWalksTheWholeRoundOfChoresByTheStick) {
+    BuyEverything();
+    for (const char* stop :
+         {"Fishing Spot/Working/StandPoint", "Fishing Spot/Working/FishPileRegion",
+          "Fish Shelf/Working/ItemRegion", "Seaweed Farm/Working/FetchPoint",
+          "Sushi Bar/Working/FishRegion", "Sushi Bar/Working/SeaweedRegion",
+          "Sushi Bar/Working/OutputRegion", "Sea Lion Enclosure/Working/FoodRegion",
+          "Polar Bear Enclosure/Working/PooRegion", "Trash Bin North/Working/ItemRegion",
+          "Platypus Enclosure/Working/FoodRegion", "Penguin Enclosure/Working/PooRegion",
+          "Trash Bin/Working/ItemRegion", "Checkout/Working/MoneyRegion", "Staff Office Spot",
+          "Keeper Upgrade Spot", "Places/HerbivoreGatePlace"}) {
+        ::Transform* t = Find(stop);
+        ASSERT_NE(t, nullptr) << stop;
+        EXPECT_TRUE(WalkTo(t->Position(), 30.0f))
+            << "the keeper did not get to " << stop << " from "
+            << Describe(keeper->GetTransform()->Position());
+    }
+}
+
 }  // namespace
