@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,10 +27,12 @@ public:
         for (char& c : name)
             if (c == '/') c = '_';
         // One folder per directory made, so that a test's second game does not start from its
-        // first one's files.
+        // first one's files, and per process, so that the same test run at once by another
+        // build (the sanitized one, a second checkout) keeps to its own.
         static int made = 0;
         path = std::filesystem::temp_directory_path() /
-               ("menagerie-flow-" + name + "-" + std::to_string(++made));
+               ("menagerie-flow-" + name + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(++made));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
