@@ -36,6 +36,7 @@
 #include "game/ui/PopupRating.h"
 #include "game/ui/PopupSetting.h"
 #include "game/ui/PopupStaffManage.h"
+#include "game/ui/ShopButton.h"
 #include "game/ui/StaffHireItem.h"
 #include "game/ui/TabGroup.h"
 #include "game/ui/UpgradeItem.h"
@@ -259,6 +260,7 @@ protected:
 };
 
 TEST_F(RewardsTour, OfflineIncomeABuffThePanelsAndTheGift) {
+    constexpr ShopButton::ShopButtonType Buy = ShopButton::ShopButtonType::BuyWithMoney;
     // Back after an hour: the offline income waits to be claimed, three times over by the
     // reward offer.
     for (int i = 0; i < 20 && !PopupOfflineIncome::Instance(); ++i) app.RunFor(0.25);
@@ -299,6 +301,9 @@ TEST_F(RewardsTour, OfflineIncomeABuffThePanelsAndTheGift) {
     ASSERT_FALSE(player->UpgradeItems().empty());
     UpgradeItem* item = player->UpgradeItems().front().Get();
     const int level = item->State()->CurrentUpgradeLevel;
+    // The price button turns green once the panel has caught up with the money.
+    for (int i = 0; i < 20 && item->BuyButton()->ButtonType() != Buy; ++i) app.RunFor(0.25);
+    ASSERT_EQ(item->BuyButton()->ButtonType(), Buy);
     const int moneyBefore = Data().Money;
     Tap(item->BuyButton()->ClickArea());
     EXPECT_EQ(item->State()->CurrentUpgradeLevel, level + 1);
@@ -316,6 +321,8 @@ TEST_F(RewardsTour, OfflineIncomeABuffThePanelsAndTheGift) {
     for (const Ref<StaffHireItem>& hire : staff->HireItems())
         if (hire && hire->StateData() && hire->StateData()->StaffCount == 1) feeders = hire.Get();
     ASSERT_NE(feeders, nullptr) << "the feeders' room with its one feeder";
+    for (int i = 0; i < 20 && feeders->BuyButton()->ButtonType() != Buy; ++i) app.RunFor(0.25);
+    ASSERT_EQ(feeders->BuyButton()->ButtonType(), Buy);
     Tap(feeders->BuyButton()->ClickArea());
     EXPECT_EQ(feeders->StateData()->StaffCount, 2);
     Photograph("panel-staff");
