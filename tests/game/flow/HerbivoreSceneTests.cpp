@@ -14,6 +14,7 @@
 #include "game/regions/InteractRegion.h"
 #include "game/sites/CheckoutSite.h"
 #include "game/sites/Site.h"
+#include "game/sites/TrashBinSite.h"
 
 // The shipped herbivore zone, headless: every site and floor region its configuration and the
 // progress table name stands once in the park, on ground the keeper can walk to from where the
@@ -46,15 +47,42 @@ protected:
         return names;
     }
 
-    // Every active floor region, and where the keeper starts.
-    std::vector<InteractRegion*> Regions() const {
-        return World::Current()->FindObjectsOfType<InteractRegion>();
+    // The floor regions shown now, with the zone's own regions that may still wait for their
+    // level or their offer, each with its path in the scene.
+    std::vector<std::pair<std::string, glm::vec3>> Regions() const {
+        std::vector<std::pair<std::string, glm::vec3>> regions;
+        for (const InteractRegion* region : World::Current()->FindObjectsOfType<InteractRegion>())
+            regions.emplace_back(Where(region->GetTransform()), region->GetTransform()->Position());
+        for (const char* path :
+             {"ATM/Machine/ActionRegion", "Keeper Upgrade Spot/Root/ActionRegion",
+              "Staff Office Spot/Root/ActionRegion", "Feeder Temporary Hire/Root/ActionRegion"}) {
+            const ::Transform* region = Find(path);
+            EXPECT_NE(region, nullptr) << path;
+            if (region && std::none_of(regions.begin(), regions.end(),
+                                       [&](const auto& r) { return r.first == path; }))
+                regions.emplace_back(path, region->Position());
+        }
+        return regions;
     }
     glm::vec3 Start() const { return keeper->GetTransform()->Position(); }
 
-    static std::string Where(const InteractRegion* region) {
-        std::string path = region->GetGameObject()->Name();
-        for (const ::Transform* up = region->GetTransform()->Parent(); up; up = up->Parent())
+    // On the walkable ground itself, not merely near it: a way to a point under a fence or a hut
+    // ends at its edge.
+    static bool OnGround(const glm::vec3& point) {
+        NavHit hit;
+        const NavSurface* ground = NavSurface::Find();
+        return ground && ground->SamplePosition(point, 0.6f, hit) &&
+               glm::distance(glm::vec2(hit.Position.x, hit.Position.z),
+                             glm::vec2(point.x, point.z)) < 0.6f;
+    }
+    // Walked to from where the keeper starts, and standing on the ground.
+    bool Reached(const glm::vec3& point) const {
+        return OnGround(point) && NavSurface::Find()->IsReachable(Start(), point);
+    }
+
+    static std::string Where(const ::Transform* node) {
+        std::string path = node->GetGameObject()->Name();
+        for (const ::Transform* up = node->Parent(); up; up = up->Parent())
             path = up->GetGameObject()->Name() + "/" + path;
         return path;
     }
@@ -64,15 +92,15 @@ protected:
     void ExpectRegionsReachableAndApart() const {
         const NavSurface* ground = NavSurface::Find();
         ASSERT_NE(ground, nullptr);
-        const std::vector<InteractRegion*> regions = Regions();
+        const auto regions = Regions();
         ASSERT_FALSE(regions.empty());
         for (size_t i = 0; i < regions.size(); ++i) {
-            const glm::vec3 a = regions[i]->GetTransform()->Position();
-            EXPECT_TRUE(ground->IsReachable(Start(), a)) << Where(regions[i]) << " is walled off";
+            const glm::vec3 a = regions[i].second;
+            EXPECT_TRUE(Reached(a)) << regions[i].first << " is walled off";
             for (size_t j = i + 1; j < regions.size(); ++j) {
-                const glm::vec3 b = regions[j]->GetTransform()->Position();
+                const glm::vec3 b = regions[j].second;
                 EXPECT_GE(std::max(std::abs(a.x - b.x), std::abs(a.z - b.z)), 2.0f)
-                    << Where(regions[i]) << " overlaps " << Where(regions[j]);
+                    << regions[i].first << " overlaps " << regions[j].first;
             }
         }
     }
@@ -112,6 +140,11 @@ TEST_F(NewHerbivoreZone, EveryConfiguredPlaceStandsOnceInThePark) {
     std::map<std::string, int> sites;
     for (const Site* site : World::Current()->FindObjectsOfType<Site>())
         ++sites[site->IdentifierName()];
+    // The till and the bin are open from the start and carry no identifier of their own.
+    sites["Herbivore.Checkout"] +=
+        static_cast<int>(World::Current()->FindObjectsOfType<CheckoutSite>().size());
+    sites["Herbivore.TrashBin"] +=
+        static_cast<int>(World::Current()->FindObjectsOfType<TrashBinSite>().size());
     const std::vector<std::string> names = ConfiguredPlaces();
     ASSERT_GE(names.size(), 17u) << "the zone's places are in the progress table";
     for (const std::string& name : names) {
@@ -122,8 +155,12 @@ TEST_F(NewHerbivoreZone, EveryConfiguredPlaceStandsOnceInThePark) {
         }
         EXPECT_EQ(sites[name], 1) << name;
     }
-    // Neither site nor region is placed twice under another name.
-    for (const auto& [name, count] : sites) EXPECT_LE(count, 1) << name;
+    // No site is placed twice under the same identifier.
+    for (const auto& [name, count] : sites) {
+        if (!name.empty()) {
+            EXPECT_LE(count, 1) << name;
+        }
+    }
 }
 
 TEST_F(NewHerbivoreZone, EveryUnlockRegionIsReachedAndClearOfTheOthers) {
@@ -140,12 +177,11 @@ TEST_F(BoughtHerbivoreZone, EveryRegionAndVisitPointOfTheBoughtParkIsReached) {
         ASSERT_NE(visits, nullptr) << zoo;
         ASSERT_TRUE(visits->GetGameObject()->ActiveInHierarchy()) << zoo << " is not bought";
         for (int i = 0; i < visits->ChildCount(); ++i)
-            EXPECT_TRUE(ground->IsReachable(Start(), visits->GetChild(i)->Position()))
-                << zoo << " visit " << i;
+            EXPECT_TRUE(Reached(visits->GetChild(i)->Position())) << zoo << " visit " << i;
     }
     // Visitors come in at the gate and leave by the checkout.
     ASSERT_NE(manager->GatePoint(), nullptr);
-    EXPECT_TRUE(ground->IsReachable(Start(), manager->GatePoint()->Position()));
+    EXPECT_TRUE(Reached(manager->GatePoint()->Position()));
     auto* checkout = dynamic_cast<CheckoutSite*>(manager->CheckoutSite());
     ASSERT_NE(checkout, nullptr);
     EXPECT_TRUE(ground->IsReachable(manager->GatePoint()->Position(),
@@ -174,6 +210,7 @@ TEST_F(BoughtHerbivoreZone, EveryEscapePointIsAtTheEdgeAndReached) {
     for (int i = 0; i < points->ChildCount(); ++i) {
         const glm::vec3 point = points->GetChild(i)->Position();
         EXPECT_GT(std::max(std::abs(point.x), std::abs(point.z)), 25.0f) << "at the edge";
+        EXPECT_TRUE(OnGround(point)) << points->GetChild(i)->GetGameObject()->Name();
         for (const glm::vec3& start : starts)
             EXPECT_TRUE(ground->IsReachable(start, point))
                 << points->GetChild(i)->GetGameObject()->Name() << " from " << start.x << ", "
@@ -193,8 +230,7 @@ TEST_F(BoughtHerbivoreZone, TheGatePlaceByTheEntranceIsClearAndWalkable) {
     const auto inside = [&](const glm::vec3& p) {
         return std::abs(p.x - centre.x) < 3.0f && std::abs(p.z - centre.z) < 3.0f;
     };
-    for (const InteractRegion* region : Regions())
-        EXPECT_FALSE(inside(region->GetTransform()->Position())) << Where(region);
+    for (const auto& [path, position] : Regions()) EXPECT_FALSE(inside(position)) << path;
     for (const NavObstacle* obstacle : World::Current()->FindObjectsOfType<NavObstacle>()) {
         glm::vec3 low(1e9f), high(-1e9f);
         for (const glm::vec3& corner : obstacle->WorldCorners()) {
@@ -205,7 +241,7 @@ TEST_F(BoughtHerbivoreZone, TheGatePlaceByTheEntranceIsClearAndWalkable) {
                            high.z <= centre.z - 3.0f || low.z >= centre.z + 3.0f;
         EXPECT_TRUE(apart) << obstacle->GetGameObject()->Name() << " stands in the gate's place";
     }
-    EXPECT_TRUE(NavSurface::Find()->IsReachable(Start(), centre));
+    EXPECT_TRUE(Reached(centre));
 }
 
 }  // namespace
