@@ -77,9 +77,15 @@ void StaffHireItem::UpdateState() {
     if (!config || !room || !data) return;
     ShopButton* buy = shopButtonBuy.Get();
     ShopButton* ads = shopButtonWatchAds.Get();
+    // Nobody is hired into a room not built yet: the money would buy nothing the player sees.
+    const bool built = room->SiteUnlockState.Unlocked;
     const bool hasPlace = room->StaffCount < config->MaxStaffCount;
-    if (buy) buy->GetGameObject()->SetActive(hasPlace);
-    if (ads) ads->GetGameObject()->SetActive(hasPlace);
+    if (buy) buy->GetGameObject()->SetActive(built && hasPlace);
+    if (ads) ads->GetGameObject()->SetActive(built && hasPlace);
+    if (!built) {
+        if (Text* count = staffCountLabel.Get()) count->SetText(NotBuiltText);
+        return;
+    }
     if (!hasPlace) {
         if (Text* count = staffCountLabel.Get()) count->SetText(FullText(room->StaffCount));
         return;
@@ -107,6 +113,7 @@ void StaffHireItem::OnShopButtonBuyClicked(ShopButton* button) {
         return;
     }
     if (button->ButtonType() != ButtonType::BuyWithMoney) return;
+    if (!run->stateData->SiteUnlockState.Unlocked) return;
     if (UpgradePurchases::HireStaffWithMoney(*IGameplayManager::Instance(), *run->config,
                                              *run->stateData) == PurchaseResult::Purchased) {
         RunTally::Add("panelPurchases");
@@ -117,6 +124,7 @@ void StaffHireItem::OnShopButtonBuyClicked(ShopButton* button) {
 }
 
 void StaffHireItem::OnShopButtonWatchAdsClicked(ShopButton* button) {
+    if (!run->stateData || !run->stateData->SiteUnlockState.Unlocked) return;
     if (!button || button->ButtonType() != ButtonType::BuyByWatchingAds || !run->config ||
         !run->stateData || !CurrentData())
         return;

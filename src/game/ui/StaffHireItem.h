@@ -23,6 +23,8 @@ class StaffSiteStateData;
 // price of the next hire and how many reward offers are still to go before one hires for free.
 class StaffHireItem final : public Component {
 public:
+    // What the count says while the item's staff room is not built.
+    static constexpr const char* NotBuiltText = "<#d76857>Not built</color>";
     StaffHireItem() = default;
     StaffHireItem(const StaffHireItem&) = default;
 

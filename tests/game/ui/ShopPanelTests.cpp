@@ -201,6 +201,9 @@ protected:
         feed = panel->HireItems()[0].Get();
         ASSERT_EQ(feed->StaffType(), StaffType::Feed);
         ASSERT_NE(feed->StateData(), nullptr);
+        // The feeders' room is built; the others are not.
+        feed->StateData()->SiteUnlockState.Unlocked = true;
+        feed->UpdateState();
     }
     PopupStaffManage* panel = nullptr;
     StaffHireItem* feed = nullptr;
@@ -238,6 +241,22 @@ TEST_F(StaffPanel, ThreeRewardOffersHireOneStaffMemberWithoutMoney) {
     EXPECT_EQ(feed->StaffCountLabel()->GetText(), "<#da8705>2</color> (<#d76857>MAX</color>)");
     EXPECT_FALSE(feed->BuyButton()->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(feed->WatchAdsButton()->GetGameObject()->ActiveSelf());
+}
+
+// A room not built yet takes no hire, for money or by reward offer.
+TEST_F(StaffPanel, ARoomNotBuiltOffersNoHire) {
+    StaffHireItem* cleaners = panel->HireItems()[1].Get();
+    ASSERT_NE(cleaners, nullptr);
+    ASSERT_FALSE(cleaners->StateData()->SiteUnlockState.Unlocked);
+    SetMoney(100000);
+    cleaners->UpdateState();
+    EXPECT_FALSE(cleaners->BuyButton()->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(cleaners->WatchAdsButton()->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(cleaners->StaffCountLabel()->GetText(), StaffHireItem::NotBuiltText);
+    cleaners->BuyButton()->ClickArea()->Click();
+    cleaners->WatchAdsButton()->ClickArea()->Click();
+    EXPECT_EQ(cleaners->StateData()->StaffCount, 0);
+    EXPECT_EQ(data->Money, 100000);
 }
 
 TEST_F(StaffPanel, TabsSwitchPagesAndRefreshWhatTheyShow) {
